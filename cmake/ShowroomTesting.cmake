@@ -1,0 +1,18 @@
+# showroom_test(NAME LABEL <label> [CONCURRENCY] SOURCES ... LIBS ...)
+# Builds one GoogleTest executable and registers its cases with CTest under the subsystem label.
+# CONCURRENCY marks suites that the ThreadSanitizer build runs (label "concurrency").
+add_custom_target(concurrency_tests)
+
+function(showroom_test name)
+  cmake_parse_arguments(T "CONCURRENCY" "LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock showroom_warnings)
+  set(labels ${T_LABEL})
+  if(T_CONCURRENCY)
+    list(APPEND labels concurrency)
+    add_dependencies(concurrency_tests ${name})
+  endif()
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "SHOWROOM_CONTENT_DIR=${SHOWROOM_CONTENT_DIR}"
+    DISCOVERY_TIMEOUT 120)
+endfunction()

@@ -1,0 +1,120 @@
+#include "platform/core/Log.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Platform {
+namespace {
+
+struct Entry {
+    std::uint64_t id;
+    Log::Listener listener;
+};
+using ListenerList = std::vector<Entry>;
+
+// Written under gMutex by whoever adds or removes a listener; read by every logging thread without a lock.
+std::atomic<std::shared_ptr<const ListenerList>> gListeners{std::make_shared<const ListenerList>()};
+std::mutex gMutex;
+std::uint64_t gNextId = 1;
+std::atomic<bool> gConsole{true};
+std::mutex gConsoleMutex;
+thread_local int tDepth = 0;
+
+std::string demangleFrame(const char* symbol) {
+    // glibc writes "binary(mangled+0xoff) [0xaddr]".
+    std::string text(symbol);
+    auto open = text.find('(');
+    auto plus = text.find('+', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return text;
+    std::string mangled = text.substr(open + 1, plus - open - 1);
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), std::free);
+    if (status != 0 || !name) return text;
+    return std::string(name.get()) + " (" + text.substr(0, open) + ")";
+}
+
+}  // namespace
+
+std::string_view toString(LogType type) {
+    switch (type) {
+        case LogType::Error: return "Error";
+        case LogType::Assert: return "Assert";
+        case LogType::Warning: return "Warning";
+        case LogType::Log: return "Log";
+        case LogType::Exception: return "Exception";
+    }
+    return "Log";
+}
+
+void Log::message(std::string_view text) { write(LogType::Log, text); }
+void Log::warning(std::string_view text) { write(LogType::Warning, text); }
+void Log::error(std::string_view text) { write(LogType::Error, text); }
+void Log::assertion(std::string_view text) { write(LogType::Assert, text); }
+void Log::exception(std::string_view text) { write(LogType::Exception, text); }
+
+void Log::write(LogType type, std::string_view text) {
+    const bool withTrace = type == LogType::Error || type == LogType::Assert || type == LogType::Exception;
+    const std::string condition(text);
+    const std::string trace = withTrace ? stackTrace(2) : std::string();
+
+    if (gConsole.load(std::memory_order_relaxed) || tDepth > 0) {
+        std::lock_guard lock(gConsoleMutex);
+        std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(toString(type).size()), toString(type).data(),
+                     condition.c_str());
+    }
+    if (tDepth > 0) return;
+
+    ++tDepth;
+    auto listeners = gListeners.load();
+    for (const auto& entry : *listeners) {
+        try {
+            entry.listener(condition, trace, type);
+        } catch (...) {
+            // A failing listener must not take the logging thread down; the others still run.
+        }
+    }
+    --tDepth;
+}
+
+std::uint64_t Log::addListener(Listener listener) {
+    std::lock_guard lock(gMutex);
+    auto next = std::make_shared<ListenerList>(*gListeners.load());
+    const std::uint64_t id = gNextId++;
+    next->push_back({id, std::move(listener)});
+    gListeners.store(std::move(next));
+    return id;
+}
+
+void Log::removeListener(std::uint64_t id) {
+    std::lock_guard lock(gMutex);
+    auto next = std::make_shared<ListenerList>(*gListeners.load());
+    std::erase_if(*next, [id](const Entry& e) { return e.id == id; });
+    gListeners.store(std::move(next));
+}
+
+void Log::removeAllListeners() {
+    std::lock_guard lock(gMutex);
+    gListeners.store(std::make_shared<const ListenerList>());
+}
+
+void Log::setConsoleOutput(bool enabled) { gConsole.store(enabled); }
+
+std::string Log::stackTrace(int skip) {
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(frames, count), std::free);
+    std::string out;
+    for (int i = skip + 1; i < count; ++i) {
+        out += symbols ? demangleFrame(symbols.get()[i]) : std::string("?");
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace Platform

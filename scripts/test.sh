@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs dependencies, builds the asan and tsan trees and runs the tests; non-zero on any failure.
+# Usage: scripts/test.sh [ctest arguments, e.g. -L core]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+(cd build/asan && ctest --output-on-failure -j "$jobs" "$@")
+
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target concurrency_tests
+(cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --output-on-failure -j "$jobs" -L concurrency "$@")
