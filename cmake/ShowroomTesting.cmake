@@ -12,7 +12,14 @@ function(showroom_test name)
     list(APPEND labels concurrency)
     add_dependencies(concurrency_tests ${name})
   endif()
+  # gtest_discover_tests flattens list-valued PROPERTIES ("core;concurrency" would set only "core" and
+  # garble the rest), so the labels are set by a script that CTest runs after the discovered tests.
   gtest_discover_tests(${name}
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "SHOWROOM_CONTENT_DIR=${SHOWROOM_CONTENT_DIR}"
+    TEST_LIST ${name}_TESTS
+    PROPERTIES ENVIRONMENT "SHOWROOM_CONTENT_DIR=${SHOWROOM_CONTENT_DIR}"
     DISCOVERY_TIMEOUT 120)
+  set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${label_script}
+    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()
