@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +62,7 @@ void Log::exception(std::string_view text) { write(LogType::Exception, text); }
 void Log::write(LogType type, std::string_view text) {
     const bool withTrace = type == LogType::Error || type == LogType::Assert || type == LogType::Exception;
     const std::string condition(text);
-    const std::string trace = withTrace ? stackTrace(2) : std::string();
+    const std::string trace = withTrace ? stackTrace() : std::string();
 
     if (gConsole.load(std::memory_order_relaxed) || tDepth > 0) {
         std::lock_guard lock(gConsoleMutex);
@@ -109,9 +110,18 @@ std::string Log::stackTrace(int skip) {
     void* frames[64];
     const int count = backtrace(frames, 64);
     std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(frames, count), std::free);
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) lines.push_back(symbols ? demangleFrame(symbols.get()[i]) : std::string("?"));
+    // The log's own frames lead every trace, possibly behind a sanitizer's backtrace interceptor: start
+    // after the last of them.
+    std::size_t first = 0;
+    auto isLog = [](const std::string& line) { return line.starts_with("Platform::Log::"); };
+    auto it = std::find_if(lines.begin(), lines.end(), isLog);
+    if (it != lines.end()) first = static_cast<std::size_t>(std::find_if_not(it, lines.end(), isLog) - lines.begin());
+    first += static_cast<std::size_t>(skip > 0 ? skip : 0);
     std::string out;
-    for (int i = skip + 1; i < count; ++i) {
-        out += symbols ? demangleFrame(symbols.get()[i]) : std::string("?");
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        out += lines[i];
         out += '\n';
     }
     return out;

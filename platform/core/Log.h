@@ -34,7 +34,8 @@ public:
     // Standard-error output, on by default; tests switch it off to keep their output readable.
     static void setConsoleOutput(bool enabled);
 
-    // The calling thread's stack as text, one frame per line, skipping `skip` innermost frames.
+    // The calling thread's stack as text, one frame per line, starting at the caller of the log and
+    // skipping `skip` further frames.
     static std::string stackTrace(int skip = 0);
 };
 
