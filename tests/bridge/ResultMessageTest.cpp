@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "api_bridge_builder/ResultMessage.h"
+
+namespace {
+
+using APIBridgeBuilder::ResultMessage;
+
+struct TextCase {
+    const char* name;
+    bool result;
+    std::string message;
+    std::string expected;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class ResultMessageText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(ResultMessageText, WritesTheExactJson) {
+    const TextCase& c = GetParam();
+    const std::string text = ResultMessage(c.result, c.message).ToString();
+    EXPECT_EQ(text, c.expected);
+    // Whatever the message holds, the host can parse the text back to the same two members.
+    const auto parsed = nlohmann::json::parse(text);
+    EXPECT_EQ(parsed.at("result").get<bool>(), c.result);
+    EXPECT_EQ(parsed.at("message").get<std::string>(), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escaping, ResultMessageText,
+    testing::Values(
+        TextCase{"accepted", true, "setTrunk Success", R"({"result":true,"message":"setTrunk Success"})"},
+        TextCase{"refused", false, "Failed, please wait until car loaded",
+                 R"({"result":false,"message":"Failed, please wait until car loaded"})"},
+        TextCase{"empty", true, "", R"({"result":true,"message":""})"},
+        TextCase{"quote", true, R"(setCar "A" Success)", R"({"result":true,"message":"setCar \"A\" Success"})"},
+        TextCase{"backslash", false, R"(C:\cars\)", R"({"result":false,"message":"C:\\cars\\"})"},
+        TextCase{"shortEscapes", true, "a\bb\fc\nd\re\tf", R"({"result":true,"message":"a\bb\fc\nd\re\tf"})"},
+        TextCase{"unicodeEscapes", true, std::string("\x01\x1f\x0b", 3) + std::string(1, '\0'),
+                 R"({"result":true,"message":"\u0001\u001f\u000b\u0000"})"},
+        TextCase{"chinese", true, "setLicense 青石小舟 Success", R"({"result":true,"message":"setLicense 青石小舟 Success"})"},
+        TextCase{"slashAndDelete", true, "a/b\x7f", "{\"result\":true,\"message\":\"a/b\x7f\"}"}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+TEST(ResultMessage, IsAPlainValue) {
+    ResultMessage original(true, "setFX Success");
+    ResultMessage copy = original;
+    original.message = "changed";
+    EXPECT_TRUE(copy.result);
+    EXPECT_EQ(copy.message, "setFX Success");
+}
+
+}  // namespace
