@@ -13,10 +13,10 @@ namespace {
 
 // Written by setup on the main thread before the listener reaches the host; read by the host's threads
 // (commands) and by any thread sending a callback.
-std::atomic<API_Bridge_Interface*> apiField{nullptr};
+std::atomic<API_Bridge_Interface*> api{nullptr};
 std::atomic<std::shared_ptr<Platform::HostClass>> bridgeClass;
 
-API_Bridge_Interface* api() { return apiField.load(std::memory_order_acquire); }
+API_Bridge_Interface* target() { return api.load(std::memory_order_acquire); }
 
 void send(std::string_view callback, std::initializer_list<Platform::HostValue> args) {
     try {
@@ -32,8 +32,8 @@ void send(std::string_view callback, std::initializer_list<Platform::HostValue> 
 
 }  // namespace
 
-void API_Bridge::setup(API_Bridge_Interface* api) {
-    apiField.store(api, std::memory_order_release);
+void API_Bridge::setup(API_Bridge_Interface* commands) {
+    api.store(commands, std::memory_order_release);
 
     std::shared_ptr<Platform::HostClass> cls;
     if (auto host = Platform::HostBridge::current()) {
@@ -92,89 +92,89 @@ void API_Bridge::setup(API_Bridge_Interface* api) {
     send("setListenerAndroid_Lmuex", {std::static_pointer_cast<Platform::HostProxy>(listener)});
 }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setCarType(const std::string& strType) { return api()->setCarType(strType); }
+APIBridgeBuilder::ResultMessage API_Bridge::setCarType(const std::string& strType) { return target()->setCarType(strType); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setCarPaint(int v) { return api()->setCarPaint(v); }
+APIBridgeBuilder::ResultMessage API_Bridge::setCarPaint(int v) { return target()->setCarPaint(v); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setWheelType(int v) { return api()->setWheelType(v); }
+APIBridgeBuilder::ResultMessage API_Bridge::setWheelType(int v) { return target()->setWheelType(v); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setInteriorMaterial(int v) { return api()->setInteriorMaterial(v); }
+APIBridgeBuilder::ResultMessage API_Bridge::setInteriorMaterial(int v) { return target()->setInteriorMaterial(v); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setMSAA(int value) { return api()->setMSAA(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setMSAA(int value) { return target()->setMSAA(value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setTargetFPS(int value) { return api()->setTargetFPS(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setTargetFPS(int value) { return target()->setTargetFPS(value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setFX(bool enable) { return api()->setFX(enable); }
+APIBridgeBuilder::ResultMessage API_Bridge::setFX(bool enable) { return target()->setFX(enable); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setConfigExtra(int id, float v) { return api()->setConfigExtra(id, v); }
+APIBridgeBuilder::ResultMessage API_Bridge::setConfigExtra(int id, float v) { return target()->setConfigExtra(id, v); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setAssetBundlePath(const std::string& path) { return api()->setAssetBundlePath(path); }
+APIBridgeBuilder::ResultMessage API_Bridge::setAssetBundlePath(const std::string& path) { return target()->setAssetBundlePath(path); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::clearCache() { return api()->clearCache(); }
+APIBridgeBuilder::ResultMessage API_Bridge::clearCache() { return target()->clearCache(); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setCar(const std::string& strName) { return api()->setCar(strName); }
+APIBridgeBuilder::ResultMessage API_Bridge::setCar(const std::string& strName) { return target()->setCar(strName); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::showCar() { return api()->showCar(); }
+APIBridgeBuilder::ResultMessage API_Bridge::showCar() { return target()->showCar(); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::removeCar() { return api()->removeCar(); }
+APIBridgeBuilder::ResultMessage API_Bridge::removeCar() { return target()->removeCar(); }
 
-bool API_Bridge::isCarReady(const std::string& strName) { return api()->isCarReady(strName); }
+bool API_Bridge::isCarReady(const std::string& strName) { return target()->isCarReady(strName); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setView(int value) { return api()->setView(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setView(int value) { return target()->setView(value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setDriving(bool value) { return api()->setDriving(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setDriving(bool value) { return target()->setDriving(value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setOTA(bool value) { return api()->setOTA(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setOTA(bool value) { return target()->setOTA(value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setSentryMode(bool value) { return api()->setSentryMode(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setSentryMode(bool value) { return target()->setSentryMode(value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setDrivingSpeed(float value) { return api()->setDrivingSpeed(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setDrivingSpeed(float value) { return target()->setDrivingSpeed(value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setLayout(int id, float offsetX, float offsetY, float fov) { return api()->setLayout(id, offsetX, offsetY, fov); }
+APIBridgeBuilder::ResultMessage API_Bridge::setLayout(int id, float offsetX, float offsetY, float fov) { return target()->setLayout(id, offsetX, offsetY, fov); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setDefaultScene(int value) { return api()->setDefaultScene(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setDefaultScene(int value) { return target()->setDefaultScene(value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setDoor(int index, float value) { return api()->setDoor(index, value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setDoor(int index, float value) { return target()->setDoor(index, value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setDoorWindow(int index, float value) { return api()->setDoorWindow(index, value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setDoorWindow(int index, float value) { return target()->setDoorWindow(index, value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setTrunk(float value) { return api()->setTrunk(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setTrunk(float value) { return target()->setTrunk(value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setTirePressure(int index, bool value) { return api()->setTirePressure(index, value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setTirePressure(int index, bool value) { return target()->setTirePressure(index, value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setCharger(int index, int value) { return api()->setCharger(index, value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setCharger(int index, int value) { return target()->setCharger(index, value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setTime(float value, bool isAnim) { return api()->setTime(value, isAnim); }
+APIBridgeBuilder::ResultMessage API_Bridge::setTime(float value, bool isAnim) { return target()->setTime(value, isAnim); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setRainy(float value, bool isAnim) { return api()->setRainy(value, isAnim); }
+APIBridgeBuilder::ResultMessage API_Bridge::setRainy(float value, bool isAnim) { return target()->setRainy(value, isAnim); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setSnowy(float value, bool isAnim) { return api()->setSnowy(value, isAnim); }
+APIBridgeBuilder::ResultMessage API_Bridge::setSnowy(float value, bool isAnim) { return target()->setSnowy(value, isAnim); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setCloudy(float value, bool isAnim) { return api()->setCloudy(value, isAnim); }
+APIBridgeBuilder::ResultMessage API_Bridge::setCloudy(float value, bool isAnim) { return target()->setCloudy(value, isAnim); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setYin(float value, bool isAnim) { return api()->setYin(value, isAnim); }
+APIBridgeBuilder::ResultMessage API_Bridge::setYin(float value, bool isAnim) { return target()->setYin(value, isAnim); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setRenderExtraTime(float timeDefault, float timeFX) { return api()->setRenderExtraTime(timeDefault, timeFX); }
+APIBridgeBuilder::ResultMessage API_Bridge::setRenderExtraTime(float timeDefault, float timeFX) { return target()->setRenderExtraTime(timeDefault, timeFX); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setFloorReflection(bool enable) { return api()->setFloorReflection(enable); }
+APIBridgeBuilder::ResultMessage API_Bridge::setFloorReflection(bool enable) { return target()->setFloorReflection(enable); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setSkySystem(bool enable) { return api()->setSkySystem(enable); }
+APIBridgeBuilder::ResultMessage API_Bridge::setSkySystem(bool enable) { return target()->setSkySystem(enable); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setLight(bool value) { return api()->setLight(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setLight(bool value) { return target()->setLight(value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setLicense(const std::string& value) { return api()->setLicense(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setLicense(const std::string& value) { return target()->setLicense(value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setSun(bool v) { return api()->setSun(v); }
+APIBridgeBuilder::ResultMessage API_Bridge::setSun(bool v) { return target()->setSun(v); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setDarkTheme(bool value) { return api()->setDarkTheme(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setDarkTheme(bool value) { return target()->setDarkTheme(value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setLightFlash(bool value) { return api()->setLightFlash(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setLightFlash(bool value) { return target()->setLightFlash(value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setSeatHeat(int index, int value) { return api()->setSeatHeat(index, value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setSeatHeat(int index, int value) { return target()->setSeatHeat(index, value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setAirFlow(int value) { return api()->setAirFlow(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setAirFlow(int value) { return target()->setAirFlow(value); }
 
-APIBridgeBuilder::ResultMessage API_Bridge::setAmbientScent(bool value) { return api()->setAmbientScent(value); }
+APIBridgeBuilder::ResultMessage API_Bridge::setAmbientScent(bool value) { return target()->setAmbientScent(value); }
 
 void API_Bridge::onGameReady() { send("onGameReady", {}); }
 
