@@ -19,9 +19,15 @@ struct Entry {
 };
 using ListenerList = std::vector<Entry>;
 
-// Written under gMutex by whoever adds or removes a listener; read by every logging thread without a lock.
-std::atomic<std::shared_ptr<const ListenerList>> gListeners{std::make_shared<const ListenerList>()};
+// Replaced as a whole under gMutex by whoever adds or removes a listener; a logging thread copies the
+// pointer under the same lock and runs the listeners outside it, so a listener may log or (un)register.
+std::shared_ptr<const ListenerList> gListeners = std::make_shared<const ListenerList>();
 std::mutex gMutex;
+
+std::shared_ptr<const ListenerList> snapshot() {
+    std::lock_guard lock(gMutex);
+    return gListeners;
+}
 std::uint64_t gNextId = 1;
 std::atomic<bool> gConsole{true};
 std::mutex gConsoleMutex;
@@ -72,7 +78,7 @@ void Log::write(LogType type, std::string_view text) {
     if (tDepth > 0) return;
 
     ++tDepth;
-    auto listeners = gListeners.load();
+    const auto listeners = snapshot();
     for (const auto& entry : *listeners) {
         try {
             entry.listener(condition, trace, type);
@@ -85,23 +91,23 @@ void Log::write(LogType type, std::string_view text) {
 
 std::uint64_t Log::addListener(Listener listener) {
     std::lock_guard lock(gMutex);
-    auto next = std::make_shared<ListenerList>(*gListeners.load());
+    auto next = std::make_shared<ListenerList>(*gListeners);
     const std::uint64_t id = gNextId++;
     next->push_back({id, std::move(listener)});
-    gListeners.store(std::move(next));
+    gListeners = std::move(next);
     return id;
 }
 
 void Log::removeListener(std::uint64_t id) {
     std::lock_guard lock(gMutex);
-    auto next = std::make_shared<ListenerList>(*gListeners.load());
+    auto next = std::make_shared<ListenerList>(*gListeners);
     std::erase_if(*next, [id](const Entry& e) { return e.id == id; });
-    gListeners.store(std::move(next));
+    gListeners = std::move(next);
 }
 
 void Log::removeAllListeners() {
     std::lock_guard lock(gMutex);
-    gListeners.store(std::make_shared<const ListenerList>());
+    gListeners = std::make_shared<const ListenerList>();
 }
 
 void Log::setConsoleOutput(bool enabled) { gConsole.store(enabled); }
