@@ -9,8 +9,12 @@
 
 #include "platform/core/Log.h"
 
-// Outside the anonymous namespace so that its name is in the executable's symbol table.
-void showroomLogTestRaiser() { Platform::Log::error("boom"); }
+// Outside the anonymous namespace so that its name is in the executable's symbol table; kept out of line
+// and not a tail call so that optimised builds still show its frame.
+[[gnu::noinline]] void showroomLogTestRaiser() {
+    Platform::Log::error("boom");
+    asm volatile("");
+}
 
 namespace {
 
