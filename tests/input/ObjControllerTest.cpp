@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "car_rp/CarPipeline.h"
+#include "platform/core/Conventions.h"
+#include "platform/core/Player.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "x_input/ObjController.h"
+
+namespace {
+
+using XInput::DampState;
+using XInput::ObjController;
+
+class ObjControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::Screen::setSize(1000, 500);
+        target = scene.createObject("Model");
+        target->transform().setLocalPosition({0.5f, 0, 0});
+        target->transform().setLocalEulerAngles({0, 20, 0});
+        ctrl = scene.createObject("Controller")->addComponent<ObjController>();
+        ctrl->obj = &target->transform();
+        player.step(0.0f);
+    }
+    void frames(int n, float dt = 0.1f) {
+        for (int i = 0; i < n; ++i) player.step(dt);
+    }
+
+    Platform::Scene scene;
+    Platform::Player player{scene};
+    Platform::SceneObject* target = nullptr;
+    ObjController* ctrl = nullptr;
+};
+
+TEST_F(ObjControllerTest, StartReadsThePoseAndBuildsTheBox) {
+    EXPECT_EQ(ctrl->origin, glm::vec3(0.5f, 0, 0));
+    EXPECT_NEAR(ctrl->yaw, 20.0f, 1e-4f);
+    EXPECT_EQ(ctrl->scale, 1.0f);
+    EXPECT_EQ(ctrl->bounds.center, glm::vec3(0.0f));
+    EXPECT_EQ(ctrl->bounds.extents, glm::vec3(1.0f));
+    EXPECT_EQ(ctrl->dampState, DampState::None);
+}
+
+TEST_F(ObjControllerTest, PanLeavingTheBoxStopsAtItsSurface) {
+    ctrl->extentRangeY = {-0.25f, 0.75f};
+    ctrl->reset();
+    ctrl->panStart({0, 0});
+    // c = -(p - start) / 1000 * 200: (2, -3) world units along the controller's right and up axes.
+    ctrl->panUpdate({-10, 15});
+    EXPECT_EQ(ctrl->originTarget, glm::vec3(1.0f, -0.25f, 0.0f));
+    frames(200);
+    EXPECT_NEAR(ctrl->origin.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(ctrl->origin.y, -0.25f, 1e-3f);
+    EXPECT_LE(ctrl->origin.x, 1.0f);
+    EXPECT_NEAR(target->transform().localPosition().x, ctrl->origin.x, 1e-6f);
+    EXPECT_TRUE(has(ctrl->dampState, DampState::Pan)) << "the object keeps converging until the next gesture";
+}
+
+TEST_F(ObjControllerTest, ZoomBelowTheRangeStopsAtItsMinimum) {
+    ctrl->dollyStart(100);
+    ctrl->dollyUpdate(0);
+    EXPECT_FLOAT_EQ(ctrl->scaleTarget, -4.0f);
+    frames(100);
+    EXPECT_FLOAT_EQ(ctrl->scale, 0.1f);
+    EXPECT_FLOAT_EQ(target->transform().localScale().y, 0.1f);
+}
+
+TEST_F(ObjControllerTest, TurnIsUnlimitedAndWrapsInto0To360) {
+    ctrl->rotStart({0.5f, 0});
+    ctrl->rotUpdate({0.9f, 0});
+    EXPECT_NEAR(ctrl->yawTarget, -20.0f, 1e-4f);
+    frames(200);
+    EXPECT_NEAR(ctrl->yaw, 340.0f, 1e-2f);
+    const glm::vec3 forward = target->transform().forward();
+    EXPECT_NEAR(forward.x, std::sin(glm::radians(-20.0f)), 1e-3f);
+    const auto timer = CarRP::CarPipeline::timerCallback();
+    EXPECT_GE(timer.origin() + timer.duration(), Platform::Time::time() + 0.1f - 1e-4f) << "a visible change asks for live frames";
+}
+
+TEST_F(ObjControllerTest, LockedControllerIgnoresGestures) {
+    ctrl->isLock = true;
+    ctrl->rotStart({0, 0});
+    ctrl->rotUpdate({1, 0});
+    ctrl->panStart({0, 0});
+    ctrl->panUpdate({-10, 0});
+    ctrl->dollyStart(0);
+    ctrl->dollyUpdate(100);
+    EXPECT_EQ(ctrl->dampState, DampState::None);
+    frames(10);
+    EXPECT_EQ(ctrl->origin, glm::vec3(0.5f, 0, 0));
+    EXPECT_EQ(ctrl->scale, 1.0f);
+    EXPECT_NEAR(ctrl->yaw, 20.0f, 1e-4f);
+}
+
+}  // namespace
