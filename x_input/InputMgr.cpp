@@ -65,6 +65,9 @@ void InputMgr::update() {
         }
     }
 
+    // Two fingers lifted in the same frame end their gesture too, so that the next pair starts afresh
+    // instead of continuing from the old pair's start.
+    if (touches.empty()) state_ = State::None;
     if (touches.empty() || mouse.isHeld(MouseButton::Middle)) return;
 
     if (touches.size() == 2) {

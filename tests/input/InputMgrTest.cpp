@@ -165,6 +165,23 @@ TEST_F(InputMgrTest, TwoFingersToOneRestartsTheRotation) {
     EXPECT_EQ(frame(0.1f, [&] { touch(1, TouchPhase::Moved, {175, 100}); }), Strings{"rotUpdate 0.700 0.400"});
 }
 
+TEST_F(InputMgrTest, PairLiftedTogetherLetsTheNextPairStartAfresh) {
+    frame(0.1f, [&] {
+        touch(1, TouchPhase::Began, {100, 100});
+        touch(2, TouchPhase::Began, {300, 100});
+    });
+    frame(0.1f, [&] {
+        touch(1, TouchPhase::Ended, {100, 100});
+        touch(2, TouchPhase::Ended, {300, 100});
+    });
+    EXPECT_EQ(frame(0.1f), Strings{});
+    EXPECT_EQ(mgr.state(), InputMgr::State::None);
+    EXPECT_EQ(frame(0.1f, [&] {
+        touch(3, TouchPhase::Began, {600, 100});
+        touch(4, TouchPhase::Began, {900, 100});
+    }), (Strings{"panStart 1.500 0.200", "dollyStart 300.000"}));
+}
+
 TEST_F(InputMgrTest, OneFingerToTwoRestartsPanAndZoom) {
     frame(0.1f, [&] { touch(1, TouchPhase::Began, {100, 100}); });
     frame(0.1f, [&] { touch(1, TouchPhase::Moved, {110, 100}); });
