@@ -1,6 +1,7 @@
 #include "car_rp/TimerCallback.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Time.h"
 
@@ -24,6 +25,9 @@ void TimerCallback::start(float value) {
     const float remaining = duration_ - (now - origin_);
     origin_ = now;
     duration_ = remaining > value ? remaining : value;
+    // A request for no extra time still switched the pipeline live: arm for the next frame, so that the
+    // live state always ends instead of lasting until some later request.
+    if (!(duration_ > 0.0f)) duration_ = std::numeric_limits<float>::min();
 }
 
 bool TimerCallback::update() {

@@ -8,7 +8,8 @@ namespace CarRP {
 class TimerCallback {
 public:
     // Arms the timer for `value` seconds from now, unless the pending delay runs out later: a request
-    // never shortens what is pending.
+    // never shortens what is pending. A request of 0 (or less) with nothing pending fires at the next poll
+    // whose clock has moved on.
     void start(float value);
     // True once when the delay (plus extraTime, read now) has run out; the timer is then disarmed.
     bool update();

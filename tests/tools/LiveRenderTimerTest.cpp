@@ -72,7 +72,9 @@ std::vector<TimerCase> timerCases() {
          {{E::Start, 0, 2}, {E::Poll, 1, 0, false}, {E::Extra, 1, 3}, {E::Poll, 4.5, 0, false},
           {E::Poll, 5.1, 0, true}}},
         {"NothingArmedNeverFires", {{E::Poll, 0, 0, false}, {E::Poll, 100, 0, false}}},
-        {"ZeroRequestArmsNothing", {{E::Start, 0, 0}, {E::Poll, 1, 0, false}}},
+        // A zero request still switched the pipeline live; it must end at the next frame, not never.
+        {"ZeroRequestFiresAtTheNextFrame",
+         {{E::Start, 1, 0}, {E::Poll, 1, 0, false}, {E::Poll, 1.02, 0, true}, {E::Poll, 2, 0, false}}},
         {"StopDisarms", {{E::Start, 0, 1}, {E::Stop, 0.5}, {E::Poll, 2, 0, false}}},
         {"RequestAfterFiringArmsAgain",
          {{E::Start, 0, 1}, {E::Poll, 1.5, 0, true}, {E::Start, 2, 1}, {E::Poll, 2.5, 0, false},
