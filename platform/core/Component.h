@@ -10,7 +10,6 @@
 
 namespace Platform {
 
-class FieldVisitor;
 class SceneObject;
 class Transform;
 
@@ -30,9 +29,6 @@ public:
 
     // Components with a lower order run their updates first; equal orders keep hierarchy order.
     virtual int executionOrder() const { return 0; }
-
-    // The fields that content files set and that instantiate copies; see FieldVisitor.
-    virtual void fields(FieldVisitor&) {}
 
     std::string typeName() const override { return "Component"; }
 

@@ -10,6 +10,8 @@
 
 namespace Platform {
 
+class FieldVisitor;
+
 class Object {
 public:
     Object();
@@ -28,6 +30,9 @@ public:
 
     // The type name that content files and messages use ("Material", "CarController", ...).
     virtual std::string typeName() const { return "Object"; }
+
+    // The fields that content files set, saving writes and instantiate copies; see FieldVisitor.
+    virtual void fields(FieldVisitor&) {}
 
     // The next identity code that will be handed out; for tests and diagnostics.
     static std::uint32_t peekNextId();

@@ -39,6 +39,11 @@ SceneObject* Scene::addRoot(std::unique_ptr<SceneObject> root) {
     return raw;
 }
 
+void Scene::addAsset(std::shared_ptr<Object> asset) {
+    if (!asset || std::find(assets_.begin(), assets_.end(), asset) != assets_.end()) return;
+    assets_.push_back(std::move(asset));
+}
+
 std::unique_ptr<SceneObject> Scene::detachRoot(SceneObject* root) {
     for (auto it = roots_.begin(); it != roots_.end(); ++it) {
         if (it->get() == root) {

@@ -33,7 +33,15 @@ public:
     // Deep copy of `original` (which may live in a prefab outside any scene) with its components; references
     // inside the copy that point into the original hierarchy are remapped to the copied objects. The copy
     // becomes the last child of `parent`, or the last root, and initialises as usual.
+    // Components are made through the TypeRegistry and only their declared fields are copied; an
+    // unregistered component type is logged and left out. `parent` must be in this scene, else nothing is
+    // made and nullptr returned. Defined in platform/serialize/Instantiate.cpp.
     SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+
+    // Data objects that belong to the scene (read with its file and saved with it); kept alive as long as
+    // the scene. Adding an object twice keeps one entry.
+    void addAsset(std::shared_ptr<Object> asset);
+    const std::vector<std::shared_ptr<Object>>& assets() const { return assets_; }
 
     // onDisable/onDestroy run at once and references read empty from now on; the memory is freed by
     // flushDestroyed at the end of the frame. Safe during updates. Destroying twice does nothing.
@@ -69,6 +77,7 @@ private:
     std::unique_ptr<SceneObject> detachRoot(SceneObject* root);
 
     std::string name_;
+    std::vector<std::shared_ptr<Object>> assets_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     bool pendingDestroy_ = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/core/Transform.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Conventions.h"
@@ -13,7 +15,17 @@ void Transform::fields(FieldVisitor& v) {
     field(v, "localPosition", localPosition_);
     field(v, "localRotation", localRotation_);
     field(v, "localScale", localScale_);
-    if (v.writes()) localRotation_ = glm::normalize(localRotation_);
+    if (v.writes()) {
+        // Only rotations clearly off unit length are normalised: normalising a unit quaternion again can
+        // change its last bits, and loading what was saved must give back the same value. A zero (or
+        // NaN) quaternion from a file becomes the identity rather than spreading NaN.
+        const float lengthSquared = glm::dot(localRotation_, localRotation_);
+        if (!(lengthSquared > 1e-12f)) {
+            localRotation_ = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        } else if (std::abs(lengthSquared - 1.0f) > 1e-5f) {
+            localRotation_ = glm::normalize(localRotation_);
+        }
+    }
 }
 
 glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
@@ -165,7 +177,8 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
                                 parentScale.y != 0 ? worldScale.y / parentScale.y : 0.0f,
                                 parentScale.z != 0 ? worldScale.z / parentScale.z : 0.0f);
     }
-    if (self->scene()) self->refreshActivation();
+    // Also when the object left the scene for a detached parent: its components are disabled then.
+    self->refreshActivation();
 }
 
 }  // namespace Platform
