@@ -1,0 +1,16 @@
+#include "car_rp/CarRPTypes.h"
+
+#include "car_rp/CarPipelineAsset.h"
+#include "fx/FXTypes.h"
+#include "platform/serialize/TypeRegistry.h"
+#include "xrp/XRPTypes.h"
+
+namespace CarRP {
+
+void registerCarRPTypes() {
+    XRP::registerXRPTypes();
+    FX::registerFXTypes();
+    Platform::TypeRegistry::add<CarPipelineAsset>("CarPipelineAsset");
+}
+
+}  // namespace CarRP

@@ -1,0 +1,10 @@
+#include "fx/FXTypes.h"
+
+#include "fx/PostProcessingAsset.h"
+#include "platform/serialize/TypeRegistry.h"
+
+namespace FX {
+
+void registerFXTypes() { Platform::TypeRegistry::add<PostProcessingAsset>("PostProcessingAsset"); }
+
+}  // namespace FX

@@ -1,0 +1,17 @@
+#include "xrp/XRPTypes.h"
+
+#include "platform/serialize/TypeRegistry.h"
+#include "xrp/MeshRenderAsset.h"
+#include "xrp/RenderProxy.h"
+#include "xrp/XPipelineAsset.h"
+
+namespace XRP {
+
+void registerXRPTypes() {
+    using Platform::TypeRegistry;
+    TypeRegistry::add<XPipelineAsset>("XPipelineAsset");
+    TypeRegistry::add<RenderProxy>("RenderProxy");
+    TypeRegistry::add<MeshRenderAsset>("MeshRenderAsset");
+}
+
+}  // namespace XRP
