@@ -1,11 +1,93 @@
 #include "platform/render/Graphics.h"
 
+#include "platform/core/Log.h"
+#include "platform/render/CommandBuffer.h"
+#include "platform/render/CommandEncoder.h"
+#include "platform/render/ImmediateDrawList.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ShaderGlobals.h"
+
 namespace Platform {
 namespace {
+
 Gfx::GfxDevice* gDevice = nullptr;
+
+std::shared_ptr<const MaterialPropertyBlock> copyOf(const MaterialPropertyBlock* block) {
+    return block && !block->isEmpty() ? std::make_shared<const MaterialPropertyBlock>(*block) : nullptr;
 }
+
+}  // namespace
 
 Gfx::GfxDevice* Graphics::device() { return gDevice; }
 void Graphics::setDevice(Gfx::GfxDevice* device) { gDevice = device; }
+
+ImmediateDrawList& Graphics::drawList() {
+    static ImmediateDrawList list;
+    return list;
+}
+
+void Graphics::drawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std::shared_ptr<Material> material, int layer,
+                        const Camera* camera, int submesh, const MaterialPropertyBlock* block) {
+    if (!mesh || !material) return;
+    VisibleObject o;
+    o.worldBounds = transformBounds(mesh->bounds(), matrix);
+    o.name = mesh->name();
+    o.mesh = std::move(mesh);
+    o.submesh = submesh;
+    o.materials = {std::move(material)};
+    o.localToWorld = matrix;
+    o.layer = layer;
+    o.renderingLayerMask = ~0u;
+    o.block = copyOf(block);
+    drawList().add(std::move(o), camera);
+}
+
+void Graphics::drawMeshInstancedProcedural(std::shared_ptr<Mesh> mesh, int submesh, std::shared_ptr<Material> material,
+                                           const Bounds& bounds, int count, const MaterialPropertyBlock* block, int layer,
+                                           const Camera* camera) {
+    if (!mesh || !material || count <= 0) return;
+    VisibleObject o;
+    o.name = mesh->name();
+    o.mesh = std::move(mesh);
+    o.submesh = submesh;
+    o.materials = {std::move(material)};
+    o.worldBounds = bounds;
+    o.layer = layer;
+    o.renderingLayerMask = ~0u;
+    o.block = copyOf(block);
+    o.instanceCount = count;
+    drawList().add(std::move(o), camera);
+}
+
+void Graphics::drawProcedural(std::shared_ptr<Material> material, const Bounds& bounds, Gfx::Topology topology,
+                              int vertexCount, int instanceCount, const Camera* camera, const MaterialPropertyBlock* block,
+                              int layer) {
+    if (!material || vertexCount <= 0 || instanceCount <= 0) return;
+    VisibleObject o;
+    o.name = material->name();
+    o.submesh = 0;
+    o.materials = {std::move(material)};
+    o.worldBounds = bounds;
+    o.layer = layer;
+    o.renderingLayerMask = ~0u;
+    o.block = copyOf(block);
+    o.instanceCount = instanceCount;
+    o.topology = topology;
+    o.vertexCount = vertexCount;
+    drawList().add(std::move(o), camera);
+}
+
+void Graphics::executeCommandBuffer(const CommandBuffer& buffer) {
+    if (!gDevice) {
+        Log::error("Graphics.executeCommandBuffer('" + buffer.name() + "'): no render device");
+        return;
+    }
+    CommandEncoder encoder(*gDevice, ShaderGlobals::global());
+    encoder.encode(buffer.commands());
+    encoder.finishPass();
+    auto stream = encoder.take();
+    gDevice->submit(stream);
+}
 
 }  // namespace Platform

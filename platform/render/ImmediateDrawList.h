@@ -1,0 +1,31 @@
+#pragma once
+// The draws handed to the renderer for one frame without a renderer component (mesh drawers, particle
+// renderers): each is culled and drawn by the ordinary renderer lists of every camera, or of one camera
+// when given, and the list is emptied after the frame was rendered. Main thread only.
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/CullingResults.h"
+
+namespace Platform {
+
+class Camera;
+
+class ImmediateDrawList {
+public:
+    struct Entry {
+        VisibleObject object;
+        const Camera* camera = nullptr;  // nullptr: every camera
+    };
+
+    void add(VisibleObject object, const Camera* camera) { entries_.push_back({std::move(object), camera}); }
+    const std::vector<Entry>& entries() const { return entries_; }
+    std::size_t size() const { return entries_.size(); }
+    void clear() { entries_.clear(); }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+}  // namespace Platform
