@@ -8,8 +8,8 @@ AssetBundleSet::AssetBundleSet(BundleLimits limits) : limits_(limits) {}
 
 AssetBundleSet::~AssetBundleSet() { unloadAll(true); }
 
-AssetBundle* AssetBundleSet::openFile(const std::filesystem::path& path, std::string& error) {
-    auto archive = BundleArchive::openFile(path, limits_, error);
+AssetBundle* AssetBundleSet::openFile(const std::filesystem::path& path, std::string& error, std::string label) {
+    auto archive = BundleArchive::openFile(path, limits_, error, std::move(label));
     return archive ? adopt(std::move(archive), error) : nullptr;
 }
 

@@ -30,8 +30,8 @@ public:
     const BundleLimits& limits() const { return limits_; }
 
     // Opens a bundle and reads its manifest; nullptr with `error` when the archive or manifest is bad or
-    // a bundle of the same name is already open. The set owns the bundle until it is unloaded.
-    AssetBundle* openFile(const std::filesystem::path& path, std::string& error);
+    // a bundle of the same name is already open. `label` names the bundle in messages (default: the file name). The set owns the bundle until it is unloaded.
+    AssetBundle* openFile(const std::filesystem::path& path, std::string& error, std::string label = {});
     AssetBundle* openMemory(std::vector<std::byte> bytes, std::string label, std::string& error);
 
     AssetBundle* find(std::string_view bundleName) const;

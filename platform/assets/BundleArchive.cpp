@@ -29,8 +29,8 @@ BundleArchive::~BundleArchive() {
 }
 
 std::unique_ptr<BundleArchive> BundleArchive::openFile(const std::filesystem::path& path, const BundleLimits& limits,
-                                                       std::string& error) {
-    const std::string label = path.filename().string();
+                                                       std::string& error, std::string label) {
+    if (label.empty()) label = path.filename().string();
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) {

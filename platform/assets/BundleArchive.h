@@ -32,9 +32,9 @@ public:
         std::uint64_t index = 0;
     };
 
-    // `label` names the archive in messages (a file name, a URL); nullptr with `error` on failure.
+    // `label` names the archive in messages (a file name, a URL; by default the file's name); nullptr with `error` on failure.
     static std::unique_ptr<BundleArchive> openFile(const std::filesystem::path& path, const BundleLimits& limits,
-                                                   std::string& error);
+                                                   std::string& error, std::string label = {});
     static std::unique_ptr<BundleArchive> openMemory(std::vector<std::byte> bytes, std::string label, const BundleLimits& limits,
                                                      std::string& error);
     ~BundleArchive();

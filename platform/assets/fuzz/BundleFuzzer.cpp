@@ -1,0 +1,65 @@
+// Feeds arbitrary bytes to the bundle reader: open the archive, read the manifest, then read every asset
+// it lists (meshes, textures, cube strips, prefabs and data with references). Any crash, leak or
+// unbounded allocation is a fault; refusals with a message are the expected outcome.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/assets/AssetBundleSet.h"
+#include "platform/core/Log.h"
+#include "platform/serialize/CoreTypes.h"
+#include "platform/serialize/FieldVisitor.h"
+#include "platform/serialize/TypeRegistry.h"
+
+namespace {
+
+// A data asset with an owning reference, so that fuzzed content can build chains and cycles.
+class Gauge final : public Platform::Object {
+public:
+    std::string typeName() const override { return "Gauge"; }
+    void fields(Platform::FieldVisitor& v) override {
+        field(v, "value", value);
+        field(v, "next", next);
+    }
+    int value = 0;
+    std::shared_ptr<Platform::Object> next;
+};
+
+Platform::BundleLimits fuzzLimits() {
+    // Small enough that every accepted size is cheap to allocate, so the fuzzer spends its time on parsing.
+    Platform::BundleLimits limits;
+    limits.maxArchiveBytes = 1 << 20;
+    limits.maxEntryBytes = 1 << 20;
+    limits.maxTotalBytes = 4 << 20;
+    limits.maxManifestBytes = 64 << 10;
+    limits.maxEntries = 64;
+    limits.maxAssets = 64;
+    limits.maxMeshVertices = 1 << 14;
+    limits.maxMeshIndices = 1 << 16;
+    limits.maxTexturePixels = 1 << 16;
+    return limits;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Platform::Log::setConsoleOutput(false);
+    Platform::registerCoreTypes();
+    Platform::TypeRegistry::add<Gauge>("Gauge");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto* bytes = reinterpret_cast<const std::byte*>(data);
+    Platform::AssetBundleSet set(fuzzLimits());
+    std::string error;
+    Platform::AssetBundle* bundle = set.openMemory(std::vector<std::byte>(bytes, bytes + size), "fuzz.ab", error);
+    if (!bundle) return 0;
+    for (std::size_t i = 0; i < bundle->manifest().size(); ++i) bundle->loadAssetAt(i, error);
+    bundle->loadAllAssets<Platform::Object>(error);
+    bundle->unload(false);
+    set.unloadUnusedAssets();
+    return 0;
+}
