@@ -63,7 +63,9 @@ void ObjController::update() {
     }
     if (has(dampState, DampState::Dolly)) {
         scale += (scaleTarget - scale) * std::clamp(dt * speedDampDolly, 0.0f, 1.0f);
-        scale = std::clamp(scale, scaleRange.x, scaleRange.y);
+        // Below min gives min, else above max gives max: defined for a reversed authored range too.
+        if (scale < scaleRange.x) scale = scaleRange.x;
+        else if (scale > scaleRange.y) scale = scaleRange.y;
         apply();
     }
 }

@@ -1,6 +1,7 @@
 #include "x_input/XInputTypes.h"
 
 #include "platform/serialize/TypeRegistry.h"
+#include "x_input/CamController.h"
 #include "x_input/CamControllerPreset.h"
 #include "x_input/CamPreset.h"
 #include "x_input/ObjController.h"
@@ -14,6 +15,7 @@ void registerXInputTypes() {
     using Platform::TypeRegistry;
     TypeRegistry::add<CamPreset>("CamPreset");
     TypeRegistry::add<CamControllerPreset>("CamControllerPreset");
+    TypeRegistry::add<CamController>("CamController");
     TypeRegistry::add<ObjController>("ObjController");
     TypeRegistry::add<TriggerBounds>("TriggerBounds");
     TypeRegistry::add<TriggerSphere>("TriggerSphere");
