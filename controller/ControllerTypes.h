@@ -1,0 +1,10 @@
+#pragma once
+// Registers the loadable types of the car model (car controller, extras, climate module, presets and
+// versioned assets, and the Common::Car presets they use) with the type registry. Called once at
+// start, before car or lighting content is read; calling it again does nothing.
+
+namespace Controller {
+
+void registerControllerTypes();
+
+}  // namespace Controller
