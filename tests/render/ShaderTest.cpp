@@ -146,7 +146,10 @@ TEST(ShaderContent, ShippedShadersLoad) {
         ++count;
         auto shader = Shader::loadFile(entry.path());
         ASSERT_TRUE(shader) << entry.path();
-        EXPECT_GE(shader->findPassByLightMode("ForwardBase"), 0) << shader->name();
+        // Scene shaders must be drawable by the forward pipeline; utility shaders (filters) are not.
+        if (shader->name() == "Showroom/Lit" || shader->name() == "Showroom/Unlit") {
+            EXPECT_GE(shader->findPassByLightMode("ForwardBase"), 0) << shader->name();
+        }
     }
     EXPECT_GE(count, 2);
     EXPECT_TRUE(log.errors().empty());
