@@ -74,7 +74,6 @@ public:
     static glm::ivec2 size;
     // Format of the stack's temporary targets: 8-bit RGBA with sRGB encoding.
     static Platform::Gfx::Format format;
-    static bool formatSRGB;
     // The source description's colour format.
     static Platform::Gfx::Format formatHDR;
     // (xMin, yMin, xMax, yMax) in 0..1 screen units, origin at the bottom left.

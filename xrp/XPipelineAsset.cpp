@@ -13,6 +13,7 @@ XPipelineAsset::XPipelineAsset(const XPipelineAsset& other)
       formatDefault(other.formatDefault),
       isDepthUse24Bit(other.isDepthUse24Bit),
       shaderOpaqueDepthPass(other.shaderOpaqueDepthPass),
+      sortOpaque(other.sortOpaque),
       shType(other.shType),
       reflectionType(other.reflectionType),
       isOverlay(other.isOverlay),
@@ -30,6 +31,7 @@ void XPipelineAsset::fields(Platform::FieldVisitor& v) {
     EMSAASamples msaa = MSAA();
     field(v, "_MSAA", msaa);
     if (v.writes()) setMSAA(msaa);
+    field(v, "sortOpaque", sortOpaque);
     field(v, "shaderOpaqueDepthPass", shaderOpaqueDepthPass);
     field(v, "shType", shType);
     field(v, "reflectionType", reflectionType);

@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/gfx/GfxTypes.h"
 #include "platform/render/Material.h"
+#include "platform/render/RendererList.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture2D.h"
 #include "xrp/EMSAASamples.h"
@@ -46,6 +47,8 @@ public:
     bool isDepthUse24Bit = false;
     // When set, enables the opaque depth pre-pass with a material made from it.
     std::shared_ptr<Platform::Shader> shaderOpaqueDepthPass;
+    // Sort order of the opaque and depth pre-pass draws (Platform::SortingCriteria bits).
+    std::uint32_t sortOpaque = Platform::SortCommonOpaque;
     SHType shType = SHType::SH9_V;
     ReflectionType reflectionType = ReflectionType::CUBEMAP_REFLECTION;
     // Enables the overlay queue pass (4000-5000) and ends the transparent range at 3999.
