@@ -1,7 +1,7 @@
 #pragma once
-// One cube face of the reflection map as the reflection system orders its work: the face, a normal that
-// points into the cube from that face (so that the face a camera looks at has a dot product of -1 with
-// the camera's forward direction), and the last computed dot product.
+// One cube face of the reflection map as the reflection system orders its work: the face, the normal
+// its view order is measured against (the faces with the smallest dot product of normal and camera
+// forward are refreshed first), and the last computed dot product.
 
 #include <glm/glm.hpp>
 

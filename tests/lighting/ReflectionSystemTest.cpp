@@ -1,6 +1,7 @@
 // ReflectionSystem on the recording device: target set-up, the view-ordered face queue, lazy and eager
 // refreshes of cube and octahedral maps, and what each immediate draw writes.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Cubemap.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/RenderPipelineManager.h"
 #include "platform/render/ShaderGlobals.h"
 #include "platform/render/Texture2D.h"
 #include "xrp/PropertyXRP.h"
@@ -48,15 +50,23 @@ class ReflectionSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ReflectionSystem::reset();
-        LightingTest::setReflectionType(ReflectionType::CUBEMAP_REFLECTION);
+        Platform::RenderPipelineManager::reset();
         Platform::Graphics::setDevice(&device);
+        useLayout(ReflectionType::CUBEMAP_REFLECTION);
         mat = LightingTest::filterMaterial();
+        ASSERT_TRUE(mat);
         camera = scene.createObject("Main Camera")->addComponent<Platform::Camera>();
     }
     void TearDown() override {
         ReflectionSystem::reset();
-        Platform::Graphics::setDevice(nullptr);
+        Platform::RenderPipelineManager::reset();
         Platform::ShaderGlobals::global().clear();
+    }
+
+    // Runs a base pipeline whose asset has `type`, and forgets what its frame recorded.
+    void useLayout(ReflectionType type) {
+        LightingTest::runPipelineWith(device, type);
+        device.clearRecords();
     }
 
     void look(const glm::vec3& forward) { camera->transform()->lookAt(camera->transform()->position() + forward,
@@ -221,7 +231,7 @@ TEST_F(ReflectionSystemTest, OctahedralRefreshRendersOneLevelPerCall) {
                  {ReflectionType::CUBEMAP_REFLECTION, "OctahedralMirror"}};
     for (const auto& c : cases) {
         ReflectionSystem::reset();
-        LightingTest::setReflectionType(c.type);
+        useLayout(c.type);
         auto src = std::make_shared<Platform::Texture2D>(16, 16, Platform::TextureFormat::RGBA16F, false, "Sky");
         ReflectionSystem::setup(src, mat);
         EXPECT_EQ(ReflectionSystem::reflectionType(), c.type);
@@ -284,6 +294,37 @@ TEST_F(ReflectionSystemTest, NothingHappensWithoutATarget) {
     ReflectionSystem::setup(nullptr, mat);
     EXPECT_FALSE(ReflectionSystem::rt());
     EXPECT_EQ(log.errors.size(), 1u);
+    ReflectionSystem::setup(LightingTest::cube(8), nullptr);
+    EXPECT_FALSE(ReflectionSystem::rt());
+    EXPECT_EQ(log.errors.size(), 2u);
+    ReflectionSystem::update();
+    EXPECT_FALSE(ReflectionSystem::process());
+    EXPECT_TRUE(device.draws().empty());
+}
+
+TEST_F(ReflectionSystemTest, LoweringTheLevelLimitDuringARefreshEndsItAtTheLimit) {
+    ReflectionSystem::setup(LightingTest::cube(32), mat);
+    ReflectionSystem::update();
+    ReflectionSystem::update();
+    slices();
+    for (int call = 0; call < 6; ++call) ASSERT_TRUE(ReflectionSystem::process());  // levels 0 to 2 done
+    EXPECT_EQ(ReflectionSystem::indexMipmapLevel(), 3);
+    ReflectionSystem::mipmapUpdateLevel = 2;
+    EXPECT_FALSE(ReflectionSystem::process());
+    const auto drawn = slices();
+    ASSERT_EQ(drawn.size(), 18u);
+    for (const auto& s : drawn) EXPECT_LT(s.mip, 3);
+    EXPECT_EQ(ReflectionSystem::indexQueue(), -1);
+}
+
+TEST_F(ReflectionSystemTest, WithoutARunningPipelineTheLayoutIsCube) {
+    useLayout(ReflectionType::OCTAHEDRAL_REFLECTION);
+    ReflectionSystem::setup(LightingTest::cube(8), mat);
+    EXPECT_EQ(ReflectionSystem::reflectionType(), ReflectionType::OCTAHEDRAL_REFLECTION);
+    Platform::RenderPipelineManager::reset();
+    Platform::Graphics::setDevice(&device);
+    ReflectionSystem::setup(LightingTest::cube(8), mat);
+    EXPECT_EQ(ReflectionSystem::reflectionType(), ReflectionType::CUBEMAP_REFLECTION);
 }
 
 TEST_F(ReflectionSystemTest, WithoutAMainCameraTheFaceOrderStays) {

@@ -1,0 +1,89 @@
+#pragma once
+// Shared by the lighting suites: the shipped reflection filter, source cube maps, a running base
+// pipeline whose asset chooses the reflection layout, and a collector of logged errors.
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/render/Cubemap.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderPipelineAsset.h"
+#include "platform/render/RenderPipelineManager.h"
+#include "platform/render/Shader.h"
+#include "xrp/CubeFaceDirection.h"
+#include "xrp/ReflectionType.h"
+#include "xrp/XPipeline.h"
+#include "xrp/XPipelineAsset.h"
+
+namespace LightingTest {
+
+inline std::filesystem::path contentDir() {
+    const char* dir = std::getenv("SHOWROOM_CONTENT_DIR");
+    return dir ? std::filesystem::path(dir) : std::filesystem::path("content");
+}
+
+// A material of the shipped "ReflectionFilter.shader".
+inline std::shared_ptr<Platform::Material> filterMaterial() {
+    auto shader = Platform::Shader::loadFile(contentDir() / "shaders" / "ReflectionFilter.shader");
+    EXPECT_TRUE(shader) << "ReflectionFilter.shader";
+    return shader ? std::make_shared<Platform::Material>(shader, "ReflectionFilter") : nullptr;
+}
+
+// A float cube map whose every texel holds radiance(direction of the texel's centre).
+inline std::shared_ptr<Platform::Cubemap> cube(int size,
+                                               const std::function<glm::vec3(const glm::vec3&)>& radiance = nullptr,
+                                               const std::string& name = "Sky") {
+    auto c = std::make_shared<Platform::Cubemap>(size, Platform::TextureFormat::RGBA16F, false, name);
+    for (int f = 0; f < 6; ++f)
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const auto face = static_cast<Platform::CubemapFace>(f);
+                const glm::vec3 v = radiance ? radiance(XRP::cubeTexelDirection(face, x, y, size)) : glm::vec3(0.5f);
+                c->setPixel(face, x, y, Platform::Color(v.r, v.g, v.b, 1.0f));
+            }
+    return c;
+}
+
+// A render-pipeline asset that makes a base pipeline from the given settings.
+class TestPipelineAsset final : public Platform::RenderPipelineAsset {
+public:
+    explicit TestPipelineAsset(std::shared_ptr<XRP::XPipelineAsset> settings) : settings_(std::move(settings)) {}
+    std::unique_ptr<Platform::RenderPipeline> createPipeline() override {
+        return std::make_unique<XRP::XPipeline>(settings_);
+    }
+
+private:
+    std::shared_ptr<XRP::XPipelineAsset> settings_;
+};
+
+// Makes a base pipeline with `type` the running one (one frame without cameras on `device`).
+inline void runPipelineWith(Platform::Gfx::GfxDevice& device, XRP::ReflectionType type) {
+    auto settings = std::make_shared<XRP::XPipelineAsset>();
+    settings->reflectionType = type;
+    Platform::RenderPipelineManager::setActiveAsset(std::make_shared<TestPipelineAsset>(settings));
+    Platform::RenderPipelineManager::renderFrame(device, {});
+}
+
+// Collects the errors logged for the length of a test.
+struct ErrorLog {
+    ErrorLog() {
+        id = Platform::Log::addListener([this](const std::string& text, const std::string&, Platform::LogType type) {
+            if (type == Platform::LogType::Error) errors.push_back(text);
+        });
+    }
+    ~ErrorLog() { Platform::Log::removeListener(id); }
+    ErrorLog(const ErrorLog&) = delete;
+    ErrorLog& operator=(const ErrorLog&) = delete;
+    std::uint64_t id;
+    std::vector<std::string> errors;
+};
+
+}  // namespace LightingTest
