@@ -1,9 +1,11 @@
-// Meshes: validation of untrusted content, bounds and normals, and their device copies.
+// Meshes: validation of untrusted content, bounds and normals, their device copies, and the built-in
+// primitives.
 
 #include <gtest/gtest.h>
 
 #include "platform/gfx/recording/RecordingDevice.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Primitives.h"
 #include "tests/core_util/LogCapture.h"
 
 namespace Platform {
@@ -106,6 +108,42 @@ TEST(MeshDevice, DestroyedMeshFreesItsBuffersAtTheEndOfTheFrame) {
     device.submit(end);
     EXPECT_EQ(device.aliveBuffers(), 0u);
 }
+
+struct PrimitiveCase {
+    const char* name;
+    std::shared_ptr<Mesh> (*make)();
+    glm::vec3 extents;
+};
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
+
+class PrimitiveMeshes : public ::testing::TestWithParam<PrimitiveCase> {};
+
+TEST_P(PrimitiveMeshes, AreValidCentredAndWindFrontFacesOutwards) {
+    auto mesh = GetParam().make();
+    std::string reason;
+    ASSERT_TRUE(mesh->validate(reason)) << reason;
+    EXPECT_NEAR(glm::length(mesh->bounds().center), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(mesh->bounds().extents, GetParam().extents), 0.0f, 1e-5f);
+    ASSERT_EQ(mesh->normals().size(), mesh->vertices().size());
+    ASSERT_EQ(mesh->uv().size(), mesh->vertices().size());
+    ASSERT_EQ(mesh->tangents().size(), mesh->vertices().size());
+    const auto& v = mesh->vertices();
+    const auto& n = mesh->normals();
+    const auto& idx = mesh->indices();
+    ASSERT_FALSE(idx.empty());
+    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const glm::vec3 face = glm::cross(v[idx[t + 1]] - v[idx[t]], v[idx[t + 2]] - v[idx[t]]);
+        const glm::vec3 normal = n[idx[t]] + n[idx[t + 1]] + n[idx[t + 2]];
+        ASSERT_GT(glm::dot(face, normal), 0.0f) << "triangle " << t / 3 << " is wound against its normals";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrimitiveMeshes,
+                         ::testing::Values(PrimitiveCase{"Sphere", [] { return Primitives::sphere(); }, glm::vec3(0.5f)},
+                                           PrimitiveCase{"Octahedron", [] { return Primitives::sphere(4, 2); }, glm::vec3(0.5f)},
+                                           PrimitiveCase{"Cube", [] { return Primitives::cube(); }, glm::vec3(0.5f)},
+                                           PrimitiveCase{"Quad", [] { return Primitives::quad(); }, glm::vec3(0.5f, 0.5f, 0.0f)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Platform
