@@ -1,5 +1,7 @@
 #include "platform/assets/BundleDownload.h"
 
+#include "platform/assets/BundleArchive.h"
+
 namespace Platform {
 
 BundleDownload::BundleDownload(std::string url, std::string fileName, const Hash128& version, const BundleCache& cache,
@@ -58,6 +60,18 @@ AssetBundle* BundleDownload::open(AssetBundleSet& set, std::string& error) {
             temporary_.clear();
             return nullptr;
         }
+        // Only an intact archive enters the cache: a body that was cut short or garbled in transit is
+        // dropped here rather than served from the cache on every later request.
+        std::string verifyError;
+        auto archive = BundleArchive::openFile(temporary_, set.limits(), verifyError, fileName_);
+        if (!archive || !archive->verify(verifyError)) {
+            archive.reset();
+            error = url_ + ": " + verifyError;
+            cache_.discardWrite(temporary_);
+            temporary_.clear();
+            return nullptr;
+        }
+        archive.reset();
         if (!cache_.commitWrite(temporary_, fileName_, version_, error)) {
             temporary_.clear();
             return nullptr;

@@ -2,7 +2,8 @@
 // A request for one bundle file at one version, through the download cache: when the cache holds that
 // version it is served from there without any transfer; otherwise the file is downloaded on a worker
 // thread into a temporary cache file that is renamed into place only when the transfer succeeded.
-// Once done, open() turns the cached file into an open bundle. A cached copy that cannot be opened as a
+// Once done, open() checks a fresh download entry by entry (sizes and checksums) before it enters the
+// cache, then turns the cached file into an open bundle. A cached copy that cannot be opened as a
 // bundle is removed from the cache, so that the next request downloads it again rather than failing
 // on the same copy for ever.
 //

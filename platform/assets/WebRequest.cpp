@@ -22,16 +22,21 @@ WebRequest::WebRequest(std::string url, WebRequestOptions options) : url_(std::m
 WebRequest::~WebRequest() {
     abort();
     if (worker_.joinable()) worker_.join();
+    if (multi_) curl_multi_cleanup(multi_);
 }
 
 void WebRequest::send() {
     if (sent_) return;
     sent_ = true;
     globalInit();
+    multi_ = curl_multi_init();
     worker_ = std::thread([this] { run(); });
 }
 
-void WebRequest::abort() { abort_.store(true, std::memory_order_relaxed); }
+void WebRequest::abort() {
+    abort_.store(true, std::memory_order_relaxed);
+    if (multi_) curl_multi_wakeup(multi_);
+}
 
 float WebRequest::progress() const {
     if (isDone()) return 1.0f;
@@ -87,7 +92,7 @@ void WebRequest::run() {
     CURL* curl = curl_easy_init();
     char message[CURL_ERROR_SIZE] = {};
     CURLcode code = CURLE_FAILED_INIT;
-    if (curl) {
+    if (curl && multi_) {
         curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -105,10 +110,20 @@ void WebRequest::run() {
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &WebRequest::onProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        code = curl_easy_perform(curl);
+        // The multi interface lets abort() wake the transfer at once instead of at the next callback.
+        curl_multi_add_handle(multi_, curl);
+        int running = 1;
+        while (running && !abort_.load(std::memory_order_relaxed)) {
+            if (curl_multi_perform(multi_, &running) != CURLM_OK) break;
+            if (running) curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
+        }
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi_, &queued))
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) code = msg->data.result;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status_);
-        curl_easy_cleanup(curl);
+        curl_multi_remove_handle(multi_, curl);
     }
+    if (curl) curl_easy_cleanup(curl);
     if (file_ && std::fclose(file_) != 0 && code == CURLE_OK) writeFailed_ = true;
     file_ = nullptr;
 

@@ -66,6 +66,8 @@ private:
     WebRequestOptions options_;
     std::optional<std::filesystem::path> destination_;
     std::thread worker_;
+    // Made by send() before the worker starts; abort() wakes it from the owner's thread.
+    void* multi_ = nullptr;  // CURLM
     bool sent_ = false;
 
     // Written by the worker, read by the owner.
