@@ -39,17 +39,13 @@ float shortestStep(float a, float b, float t) {
 float deltaAngle(float a, float b) { return shortestStep(a, b, 1.0f) - a; }
 
 // One damping step of an angle toward its target, brought into repeatMin..repeatMax and kept inside
-// `range`. The shorter way round is taken unless it leaves the range, where the camera would stop at the
-// range's end short of its target for good; then the step goes the other way round, inside the range.
-float dampAngle(float value, float target, float k, float repeatMin, float repeatMax, const glm::vec2& range) {
+// `range`. `held` tells that the range's end stopped the step where the angle already was: the shorter way
+// to the target leaves the range, so the angle stays at that end and can come no closer.
+float dampAngle(float value, float target, float k, float repeatMin, float repeatMax, const glm::vec2& range, bool& held) {
     const float next = MathEx::RepeatAngle(MathEx::LerpAngle(value, target, k), repeatMin, repeatMax);
     const float kept = MathEx::ClampAngle(next, range.x, range.y);
-    if (kept == next) return next;
-    const float d = deltaAngle(value, target);
-    if (d == 0.0f) return kept;
-    const float other = d > 0.0f ? d - 360.0f : d + 360.0f;
-    const float alt = MathEx::RepeatAngle(value + other * clamp01(k), repeatMin, repeatMax);
-    return MathEx::ClampAngle(alt, range.x, range.y) == alt ? alt : kept;
+    held = kept != next && kept == value;
+    return kept;
 }
 
 // Pinhole relation between the two axes: tan(h / 2) = tan(v / 2) * aspect.
@@ -248,10 +244,15 @@ void CamController::update() {
     const float dt = Platform::Time::deltaTime();
     if (has(dampState, DampState::Rotate)) {
         const float k = dt * speedDampRot;
-        yaw = dampAngle(yaw, _yawTarget, k, 0.0f, 360.0f, yawRange);
-        pitch = dampAngle(pitch, _pitchTarget, k, -180.0f, 180.0f, pitchRange);
-        if (std::fabs(deltaAngle(yaw, _yawTarget)) < 0.1f && std::fabs(deltaAngle(pitch, _pitchTarget)) < 0.1f)
-            dampState &= ~DampState::Rotate;
+        bool yawHeld = false;
+        bool pitchHeld = false;
+        yaw = dampAngle(yaw, _yawTarget, k, 0.0f, 360.0f, yawRange, yawHeld);
+        pitch = dampAngle(pitch, _pitchTarget, k, -180.0f, 180.0f, pitchRange, pitchHeld);
+        // An angle held at its range's end has arrived as far as it can: without this the axis would stay
+        // set, and the camera be placed (and live frames asked for) every frame until the next gesture.
+        const bool yawDone = yawHeld || std::fabs(deltaAngle(yaw, _yawTarget)) < 0.1f;
+        const bool pitchDone = pitchHeld || std::fabs(deltaAngle(pitch, _pitchTarget)) < 0.1f;
+        if (yawDone && pitchDone) dampState &= ~DampState::Rotate;
     }
     if (has(dampState, DampState::Pan)) {
         const float k = clamp01(dt * speedDampPan);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CameraRig.h"
+#include "tools/MathEx.h"
 
 namespace {
 
@@ -113,26 +114,75 @@ TEST_F(CameraRig, YawTurnsThroughZeroTheShortWayAndStaysWithin0To360) {
     EXPECT_NEAR(ctrl->yaw, 350.0f, 0.1f);
 }
 
-// A plain range that does not contain 0: the short way from 70 to 290 runs through 0, outside the range.
-// The camera goes round the long way inside the range instead of stopping at 60 for good.
-TEST_F(CameraRig, YawDampingStaysInsideARangeThatExcludesTheShortWay) {
+// The signed shortest turn from a to b, in -180..180.
+float turnBetween(float a, float b) { return Tools::MathEx::RepeatAngle(b - a, -180.0f, 180.0f); }
+
+struct AngleDampCase {
+    std::string name;
+    glm::vec2 yawRange, pitchRange;
+    float yaw, pitch;  // start
+    float yawTarget, pitchTarget;  // given to the animated programmatic moves
+    float yawEnd, pitchEnd;  // where the damping leaves the camera
+};
+
+void PrintTo(const AngleDampCase& c, std::ostream* os) { *os << c.name; }
+
+class AngleDamping : public CameraRig, public ::testing::WithParamInterface<AngleDampCase> {};
+
+// Every frame the angles lie on the short arc from the start to the end and inside their ranges; the
+// rotation then stops, and the camera is not placed any more.
+TEST_P(AngleDamping, TakesTheShortWayAndStopsInsideTheRange) {
+    const auto& c = GetParam();
     auto view = limitedView();
-    view.yawRange = {60, 300};
-    view.yaw = 70;
+    view.yawRange = c.yawRange;
+    view.pitchRange = c.pitchRange;
+    view.yaw = c.yaw;
+    view.pitch = c.pitch;
     ctrl->setPreset(view);
-    ctrl->rotStart({0.5f, 0.5f});
-    ctrl->rotUpdate({0.5f - 140.0f / 150.0f, 0.5f});
-    ASSERT_NEAR(ctrl->yawTarget(), 290.0f, 1e-3f);
-    int frames = 0;
-    while (has(ctrl->dampState, DampState::Rotate) && frames < 500) {
+    ctrl->startCustomPitchTarget(c.pitchTarget, true);
+    ctrl->startCustomYawTarget(c.yawTarget, true);
+    int changes = 0;
+    ctrl->onChange.add([&] { ++changes; });
+    const auto onArc = [](float start, float v, float end) {
+        return std::fabs(turnBetween(start, v)) + std::fabs(turnBetween(v, end)) <= std::fabs(turnBetween(start, end)) + 1e-3f;
+    };
+    int n = 0;
+    while (has(ctrl->dampState, DampState::Rotate) && n < 500) {
         player.step(0.05f);
-        ++frames;
-        ASSERT_GE(ctrl->yaw, 60.0f);
-        ASSERT_LE(ctrl->yaw, 300.0f);
+        ++n;
+        ASSERT_GE(ctrl->yaw, 0.0f);
+        ASSERT_LT(ctrl->yaw, 360.0f);
+        ASSERT_EQ(Tools::MathEx::ClampAngle(ctrl->yaw, ctrl->yawRange.x, ctrl->yawRange.y), ctrl->yaw) << "frame " << n;
+        ASSERT_EQ(Tools::MathEx::ClampAngle(ctrl->pitch, ctrl->pitchRange.x, ctrl->pitchRange.y), ctrl->pitch) << "frame " << n;
+        ASSERT_TRUE(onArc(c.yaw, ctrl->yaw, c.yawEnd)) << ctrl->yaw << " in frame " << n;
+        ASSERT_TRUE(onArc(c.pitch, ctrl->pitch, c.pitchEnd)) << ctrl->pitch << " in frame " << n;
     }
-    EXPECT_LT(frames, 500) << "the rotation must arrive";
-    EXPECT_NEAR(ctrl->yaw, 290.0f, 0.1f);
+    ASSERT_LT(n, 500) << "the rotation must stop";
+    EXPECT_NEAR(ctrl->yaw, c.yawEnd, 0.1f);
+    EXPECT_NEAR(ctrl->pitch, c.pitchEnd, 0.1f);
+    const int placed = changes;
+    frames(5);
+    EXPECT_EQ(changes, placed) << "a stopped rotation places the camera no more";
 }
+
+const glm::vec2 fullTurn{0, 360};
+const glm::vec2 upright{-90, 90};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AngleDamping, ::testing::Values(
+    AngleDampCase{"UpThroughZero", fullTurn, upright, 350, 7, 10, 7, 10, 7},
+    AngleDampCase{"WrappedRangeAcrossZero", {300, 60}, upright, 320, 7, 40, 7, 40, 7},
+    // 300..60 wraps through 0: a target in the gap goes to the nearer end.
+    AngleDampCase{"WrappedRangeTarget200SnapsTo300", {300, 60}, upright, 0, 7, 200, 7, 300, 7},
+    AngleDampCase{"WrappedRangeTarget100SnapsTo60", {300, 60}, upright, 0, 7, 100, 7, 60, 7},
+    // 60..300 leaves out 0: the short way from 70 to 290 leaves the range, so the camera stops at 60.
+    AngleDampCase{"ShortWayOutOfThePlainRangeStopsAtItsEnd", {60, 300}, upright, 70, 7, 290, 7, 60, 7},
+    // 200..160 wraps, leaving out 160..200: from 150 the short way to 210 crosses the gap.
+    AngleDampCase{"ShortWayThroughTheGapStopsAtItsEnd", {200, 160}, upright, 150, 7, 210, 7, 160, 7},
+    AngleDampCase{"PitchDownThroughZero", fullTurn, upright, 45, 20, 45, -30, 45, -30},
+    // The short way from 160 to -160 runs through 180, outside -170..170.
+    AngleDampCase{"PitchShortWayOutOfItsRangeStopsAtItsEnd", fullTurn, {-170, 170}, 45, 160, 45, -160, 45, 170},
+    AngleDampCase{"BothAxesArriveTogether", fullTurn, upright, 30, -10, 300, 40, 300, 40}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(CameraRig, RotationDampsExponentiallyAndStopsPlacingOnceArrived) {
     ctrl->setPreset(limitedView());

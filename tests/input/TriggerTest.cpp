@@ -103,6 +103,27 @@ TEST_F(TriggerTest, FlatEllipsoidIsNeverHit) {
     EXPECT_FALSE(ellipsoid->isTrigger(Ray({0, 0, 0}, {0, 0, 1}), dist));
 }
 
+// A box scaled to nothing has no local space to take the ray into; it must neither be hit nor, at
+// distance 0, win the pick over the real trigger behind it.
+TEST_F(TriggerTest, BoxWithoutLocalSpaceIsNeverHit) {
+    struct Case {
+        const char* name;
+        glm::vec3 scale;
+    };
+    const Case cases[] = {{"ZeroScale", glm::vec3(0.0f)}, {"FlatScale", {1.0f, 0.0f, 1.0f}}};
+    for (const auto& c : cases) {
+        auto* flat = make<TriggerBounds>({0, 0, 10});
+        flat->transform()->setLocalScale(c.scale);
+        auto* behind = make<TriggerSphere>({0, 0, 20});
+        float dist = 5.0f;
+        EXPECT_FALSE(flat->isTrigger(Ray({0, 0, 0}, {0, 0, 1}), dist)) << c.name;
+        EXPECT_FALSE(flat->isTrigger(Ray({3, 3, 0}, {0, 0, 1}), dist)) << c.name;
+        EXPECT_EQ(ATrigger::pick(Ray({0, 0, 0}, {0, 0, 1})), behind) << c.name;
+        scene.destroy(flat->sceneObject());
+        scene.destroy(behind->sceneObject());
+    }
+}
+
 TEST_F(TriggerTest, NearestHitIsPicked) {
     auto* far = make<TriggerSphere>({0, 0, 20});
     auto* near = make<TriggerSphere>({0, 0, 10});
