@@ -337,6 +337,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, Blend, ::testing::Values(
     BlendCase{"CubicEnd", {A, B, C, D}, 1.0f, {0, 0, 8}, 90, 0, 180, -2, 65, 4}),
     [](const auto& info) { return info.param.name; });
 
+// A blend's field of view is on the measured axis too: horizontal while isFovHorizonalAxis, converted
+// to the camera's vertical one with the aspect (2 on the rig's screen), the offset added first.
+TEST_F(CameraRig, BlendWritesTheFovOnTheMeasuredAxis) {
+    ctrl->setPreset(limitedView());
+    ctrl->setFovOffset(4);
+    ctrl->isFovHorizonalAxis = true;
+    ctrl->lerp(A, B, 0.5f);
+    const float expected = glm::degrees(2.0f * std::atan(std::tan(glm::radians(20.0f + 4.0f) * 0.5f) / 2.0f));
+    EXPECT_NEAR(camera->fieldOfView(), expected, 1e-3f);
+    EXPECT_NEAR(ctrl->fov(), 20.0f, 1e-3f);
+}
+
 TEST_F(CameraRig, RecalcFovAfterABlendReturnsToTheRememberedFov) {
     ctrl->setPreset(limitedView());
     ctrl->lerp(A, B, 0.5f);

@@ -58,7 +58,7 @@ TEST_P(SphereTriggerTest, RadiusFollowsTheWorldScale) {
     sphere->transform()->setPosition({0, 0, 10});
     float dist = -1.0f;
     EXPECT_EQ(sphere->isTrigger(Ray({c.offset, 0, 0}, {0, 0, 1}), dist), c.hit);
-    // The distance is measured to the centre mirrored across the ray's line.
+    // The distance is measured to c + w: beyond the centre, at twice its offset from the ray's line.
     EXPECT_NEAR(dist, std::sqrt(100.0f + 4.0f * c.offset * c.offset), 1e-4f);
 }
 
