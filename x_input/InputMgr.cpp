@@ -76,11 +76,14 @@ void InputMgr::update() {
         if (lifted(a.phase) || lifted(b.phase)) return;
         const glm::vec2 mid = (a.position + b.position) * 0.5f;
         const float dist = glm::distance(a.position, b.position);
-        if (state_ == State::Pan_Dolly) {
+        // A different pair (one finger swapped through a third) starts a gesture of its own.
+        const std::array<std::int32_t, 2> pair{a.fingerId, b.fingerId};
+        if (state_ == State::Pan_Dolly && pair == pair_) {
             controller_->panUpdate(mid / h);
             controller_->dollyUpdate(dist);
         } else {
             state_ = State::Pan_Dolly;
+            pair_ = pair;
             controller_->panStart(mid / h);
             controller_->dollyStart(dist);
         }

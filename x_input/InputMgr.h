@@ -6,6 +6,7 @@
 // pixels and the press duration in seconds. A plain object, stepped once per frame by its owner.
 // Main thread only.
 
+#include <array>
 #include <cstdint>
 
 #include <glm/vec2.hpp>
@@ -48,6 +49,8 @@ private:
     bool isMouseDown2_ = false;
     Tools::XTimer timerClick_{false};
     glm::vec2 _pos{0.0f};
+    // The fingers of the two-finger gesture under way.
+    std::array<std::int32_t, 2> pair_{};
 };
 
 }  // namespace XInput

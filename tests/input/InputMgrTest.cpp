@@ -182,6 +182,21 @@ TEST_F(InputMgrTest, PairLiftedTogetherLetsTheNextPairStartAfresh) {
     }), (Strings{"panStart 1.500 0.200", "dollyStart 300.000"}));
 }
 
+// Through a third finger the pair can change while the first finger rests: A and B pan, C comes down,
+// B lifts. A and C are a new pair; continuing A and B's gesture would jump the pan to the new midpoint and
+// the zoom by the change of distance.
+TEST_F(InputMgrTest, NewPairThroughAThirdFingerStartsAfresh) {
+    frame(0.1f, [&] {
+        touch(1, TouchPhase::Began, {100, 100});
+        touch(2, TouchPhase::Began, {300, 100});
+    });
+    EXPECT_EQ(frame(0.1f, [&] { touch(3, TouchPhase::Began, {700, 100}); }), Strings{}) << "the first finger rests";
+    EXPECT_EQ(frame(0.1f, [&] { touch(2, TouchPhase::Ended, {300, 100}); }), Strings{});
+    EXPECT_EQ(mgr.state(), InputMgr::State::Pan_Dolly);
+    EXPECT_EQ(frame(0.1f), (Strings{"panStart 0.800 0.200", "dollyStart 600.000"}));
+    EXPECT_EQ(frame(0.1f, [&] { touch(3, TouchPhase::Moved, {800, 100}); }), (Strings{"panUpdate 0.900 0.200", "dollyUpdate 700.000"}));
+}
+
 TEST_F(InputMgrTest, OneFingerToTwoRestartsPanAndZoom) {
     frame(0.1f, [&] { touch(1, TouchPhase::Began, {100, 100}); });
     frame(0.1f, [&] { touch(1, TouchPhase::Moved, {110, 100}); });
