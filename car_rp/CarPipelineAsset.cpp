@@ -1,5 +1,6 @@
 #include "car_rp/CarPipelineAsset.h"
 
+#include "car_rp/CarPipeline.h"
 #include "fx/PostProcessingAsset.h"
 #include "platform/core/Application.h"
 
@@ -39,6 +40,11 @@ void CarPipelineAsset::fields(Platform::FieldVisitor& v) {
     field(v, "_targetFrameRate", fps);
     // Loading stores the authored rate; only the property write reaches the platform.
     if (v.writes()) targetFrameRate_.store(fps, std::memory_order_relaxed);
+}
+
+std::unique_ptr<Platform::RenderPipeline> CarPipelineAsset::createPipeline() {
+    matFillCache = shaderFillCache ? std::make_shared<Platform::Material>(shaderFillCache, "FillCache") : nullptr;
+    return std::make_unique<CarPipeline>(std::static_pointer_cast<CarPipelineAsset>(sharedSelf()));
 }
 
 void CarPipelineAsset::setTargetFrameRate(int fps) {

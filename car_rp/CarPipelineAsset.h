@@ -26,6 +26,9 @@ public:
     std::string typeName() const override { return "CarPipelineAsset"; }
     void fields(Platform::FieldVisitor& v) override;
 
+    // Makes matFillCache from shaderFillCache and returns a new CarPipeline for this asset.
+    std::unique_ptr<Platform::RenderPipeline> createPipeline() override;
+
     int targetFrameRate() const { return targetFrameRate_.load(std::memory_order_relaxed); }
     // Stores the rate and sets the platform's target frame rate now.
     void setTargetFrameRate(int fps);

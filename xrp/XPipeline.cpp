@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CommandBuffer.h"
 #include "platform/render/RenderContext.h"
+#include "platform/render/RenderPipelineManager.h"
 #include "platform/render/RendererList.h"
 #include "xrp/CommandBufferPool.h"
 #include "xrp/Const.h"
@@ -23,7 +24,9 @@ glm::vec3 XPipeline::_WorldSpaceLightPos0{0.0f, 1.0f, 0.0f};
 Platform::Color XPipeline::_LightColor0{1.0f, 1.0f, 1.0f, 1.0f};
 Platform::Color XPipeline::_AmbientColor{0.0f, 0.0f, 0.0f, 1.0f};
 
-XPipeline::XPipeline(std::shared_ptr<XPipelineAsset> asset) : asset_(std::move(asset)) {}
+XPipeline::XPipeline(std::shared_ptr<XPipelineAsset> asset) : asset_(std::move(asset)) {
+    if (asset_) Platform::RenderPipelineManager::setUseBatching(asset_->srpBatcher);
+}
 
 XPipeline::~XPipeline() = default;
 
@@ -95,7 +98,11 @@ void XPipeline::Render(CommandBuffer& cmd, RenderContext& context, XCameraConfig
     }
     ClearRT(cmd, context, config);
     Platform::CullingParameters parameters;
-    if (!camera->tryGetCullingParameters(parameters)) return;
+    if (!camera->tryGetCullingParameters(parameters)) {
+        // Only the clear is drawn; the target goes back so that nothing outlives the frame.
+        if (config.isUseRT) cmd.releaseTemporaryRT(PropertyXRP::rt);
+        return;
+    }
     const Platform::CullingResults cull = context.cull(parameters);
     RenderObject(cmd, context, config, cull, allLayers);
     RenderOverlay(cmd, context, config, cull, allLayers);

@@ -3,11 +3,13 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
+#include "xrp/XPipeline.h"
 
 namespace XRP {
 
 XPipelineAsset::XPipelineAsset(const XPipelineAsset& other)
-    : Platform::Object(other),
+    : Platform::RenderPipelineAsset(other),
+      std::enable_shared_from_this<XPipelineAsset>(),
       srpBatcher(other.srpBatcher),
       isHDR(other.isHDR),
       formatDefault(other.formatDefault),
@@ -39,6 +41,15 @@ void XPipelineAsset::fields(Platform::FieldVisitor& v) {
     field(v, "drawBGAfterOpaque", drawBGAfterOpaque);
     field(v, "matBG", matBG);
     field(v, "texLut", texLut);
+}
+
+std::shared_ptr<XPipelineAsset> XPipelineAsset::sharedSelf() {
+    if (auto self = weak_from_this().lock()) return self;
+    return std::shared_ptr<XPipelineAsset>(std::shared_ptr<void>(), this);
+}
+
+std::unique_ptr<Platform::RenderPipeline> XPipelineAsset::createPipeline() {
+    return std::make_unique<XPipeline>(sharedSelf());
 }
 
 Platform::Gfx::Format XPipelineAsset::getColorFormat(const Platform::Camera& camera) const {

@@ -1,12 +1,13 @@
 #pragma once
-// The settings of the base forward pipeline, loaded from content ("XPipelineAsset"). Defaults are those
-// of a newly made asset. The sample count `MSAA` is written by a host command's main-loop work and read
-// at every camera update. Main thread only, except MSAA(), which any thread may read.
+// The settings of the base forward pipeline, loaded from content ("XPipelineAsset"); making it the active
+// pipeline asset has the render loop create an XPipeline from it. Defaults are those of a newly made
+// asset. The sample count `MSAA` is written by a host command's main-loop work and read at every camera
+// update. Main thread only, except MSAA(), which any thread may read.
 
 #include <atomic>
 #include <memory>
 
-#include "platform/core/Object.h"
+#include "platform/render/RenderPipelineAsset.h"
 #include "platform/gfx/GfxTypes.h"
 #include "platform/render/Material.h"
 #include "platform/render/RendererList.h"
@@ -22,12 +23,16 @@ class Camera;
 
 namespace XRP {
 
-class XPipelineAsset : public Platform::Object {
+class XPipelineAsset : public Platform::RenderPipelineAsset,
+                       public std::enable_shared_from_this<XPipelineAsset> {
 public:
     XPipelineAsset() = default;
     XPipelineAsset(const XPipelineAsset& other);
     std::string typeName() const override { return "XPipelineAsset"; }
     void fields(Platform::FieldVisitor& v) override;
+
+    // A new XPipeline for this asset.
+    std::unique_ptr<Platform::RenderPipeline> createPipeline() override;
 
     EMSAASamples MSAA() const { return msaa_.load(std::memory_order_relaxed); }
     void setMSAA(EMSAASamples samples) { msaa_.store(samples, std::memory_order_relaxed); }
@@ -57,6 +62,11 @@ public:
     std::shared_ptr<Platform::Material> matBG;
     // When set, bound every frame as the global texture "_LUT".
     std::shared_ptr<Platform::Texture2D> texLut;
+
+protected:
+    // This asset as the pipeline holds it: shared when the asset is owned by a shared_ptr (content, tests
+    // with make_shared); otherwise not owned, and the caller keeps the asset alive while the pipeline lives.
+    std::shared_ptr<XPipelineAsset> sharedSelf();
 
 private:
     // Written by the main loop (the host's setMSAA work); read at every camera update.

@@ -2,6 +2,7 @@
 
 #include "platform/serialize/TypeRegistry.h"
 #include "xrp/MeshRenderAsset.h"
+#include "xrp/MeshRenderDrawer.h"
 #include "xrp/RenderProxy.h"
 #include "xrp/XPipelineAsset.h"
 
@@ -12,6 +13,7 @@ void registerXRPTypes() {
     TypeRegistry::add<XPipelineAsset>("XPipelineAsset");
     TypeRegistry::add<RenderProxy>("RenderProxy");
     TypeRegistry::add<MeshRenderAsset>("MeshRenderAsset");
+    TypeRegistry::add<MeshRenderDrawer>("MeshRenderDrawer");
 }
 
 }  // namespace XRP
