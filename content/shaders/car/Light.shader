@@ -1,0 +1,182 @@
+{
+  "name": "Showroom/Car/Light",
+  "queue": "Geometry",
+  "properties": [
+    {"name": "_Color", "type": "Color", "default": [0.25, 0.02, 0.02, 1]},
+    {"name": "_EmissionColor", "type": "Color", "default": [0, 0, 0, 1]},
+    {"name": "_MainTex", "type": "Texture2D", "default": "white"},
+    {"name": "_MainTex_ST", "type": "Vector", "default": [1, 1, 0, 0]},
+    {"name": "_Smoothness", "type": "Float", "default": 0.9},
+    {"name": "_ReflIntensity", "type": "Float", "default": 1.0},
+    {"name": "_ReflMapDefault", "type": "Cubemap", "default": "black"}
+  ],
+  "keywords": ["EMISSION", "SH9_RGB", "INSTANCING_ON"],
+  "include": ["common"],
+  "passes": [
+    {"name": "ForwardBase", "tags": {"LightMode": "ForwardBase"}, "zTest": "LEqual", "zWrite": true, "cull": "Back", "vertex": "vert", "fragment": "frag"}
+  ]
+}
+@@ common
+precision highp float;
+precision highp int;
+
+@@ vert
+uniform mat4 _ObjectToWorld;
+uniform mat4 _WorldToObject;
+uniform mat4 _MatrixVP;
+uniform vec4 _MainTex_ST;
+in vec3 a_position;
+in vec3 a_normal;
+in vec2 a_texcoord0;
+#ifdef INSTANCING_ON
+in mat4 a_instanceMatrix;
+#endif
+out vec3 v_worldPos;
+out vec3 v_objectPos;
+out vec3 v_normal;
+out vec2 v_uv;
+
+void main() {
+#ifdef INSTANCING_ON
+    mat4 model = a_instanceMatrix;
+    v_normal = transpose(inverse(mat3(model))) * a_normal;
+#else
+    mat4 model = _ObjectToWorld;
+    // The inverse transpose keeps normals perpendicular under non-uniform scale.
+    v_normal = transpose(mat3(_WorldToObject)) * a_normal;
+#endif
+    vec4 world = model * vec4(a_position, 1.0);
+    v_worldPos = world.xyz;
+    v_objectPos = a_position;
+    v_uv = a_texcoord0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = _MatrixVP * world;
+}
+
+@@ frag
+// A car lamp under its clear cover. `_Color` (times the texture) is the lamp's own colour, shown
+// unlit so that a bright "on" colour glows: the car's lights switch it when EMISSION is off. With
+// EMISSION, `_Color` is the lamp's look when dark and the lights switch `_EmissionColor`, added on top.
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+uniform sampler2D _MainTex;
+uniform float _Smoothness;
+uniform float _ReflIntensity;
+in vec3 v_worldPos;
+in vec3 v_objectPos;
+in vec3 v_normal;
+in vec2 v_uv;
+out vec4 fragColor;
+// Set by the pipeline per camera: direction towards the light (w = 0), its colour, the ambient colour.
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform vec4 _AmbientColor;
+uniform vec3 _WorldSpaceCameraPos;
+// Diffuse ambient as spherical harmonics, already convolved and divided by pi. SH9_V (default): SH0-SH2
+// are (x, y, z, 1) terms of red, green, blue, SH3-SH5 the (xy, yz, zz, zx) terms, SH6.rgb the x2 - y2
+// terms. SH9_RGB: SH0 ... SH6, SH9, SH10 hold the rgb of the nine polynomials
+// 1, y, z, x, xy, yz, 3z2 - 1, xz, x2 - y2.
+uniform vec4 SH0;
+uniform vec4 SH1;
+uniform vec4 SH2;
+uniform vec4 SH3;
+uniform vec4 SH4;
+uniform vec4 SH5;
+uniform vec4 SH6;
+uniform vec4 SH9;
+uniform vec4 SH10;
+// Prefiltered environment: mip m holds perceptual roughness m / (mip count - 1).
+uniform samplerCube _ReflMapDefault;
+
+const float PI = 3.14159265359;
+
+float saturate(float x) { return clamp(x, 0.0, 1.0); }
+
+// The diffuse ambient light for normal n; the flat ambient colour where no SH vectors were set.
+vec3 ambientLight(vec3 n) {
+#ifdef SH9_RGB
+    vec3 sh = SH0.rgb + SH1.rgb * n.y + SH2.rgb * n.z + SH3.rgb * n.x + SH4.rgb * (n.x * n.y) + SH5.rgb * (n.y * n.z) +
+              SH6.rgb * (3.0 * n.z * n.z - 1.0) + SH9.rgb * (n.x * n.z) + SH10.rgb * (n.x * n.x - n.y * n.y);
+    vec4 given = abs(SH0) + abs(SH1) + abs(SH2) + abs(SH3) + abs(SH4) + abs(SH5) + abs(SH6) + abs(SH9) + abs(SH10);
+#else
+    vec4 a = vec4(n, 1.0);
+    vec4 b = vec4(n.x * n.y, n.y * n.z, n.z * n.z, n.z * n.x);
+    vec3 sh = vec3(dot(SH0, a), dot(SH1, a), dot(SH2, a)) + vec3(dot(SH3, b), dot(SH4, b), dot(SH5, b)) +
+              SH6.rgb * (n.x * n.x - n.y * n.y);
+    vec4 given = abs(SH0) + abs(SH1) + abs(SH2) + abs(SH3) + abs(SH4) + abs(SH5) + abs(SH6);
+#endif
+    return dot(given, vec4(1.0)) > 0.0 ? max(sh, 0.0) : _AmbientColor.rgb;
+}
+
+// The environment around direction r, blurred for perceptual roughness pr.
+vec3 environment(vec3 r, float pr) {
+    float lastMip = log2(float(max(textureSize(_ReflMapDefault, 0).x, 1)));
+    return textureLod(_ReflMapDefault, r, pr * lastMip).rgb;
+}
+
+// Split-sum environment BRDF, analytic fit for perceptual roughness pr.
+vec3 environmentBRDF(vec3 f0, float pr, float nv) {
+    const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
+    const vec4 c1 = vec4(1.0, 0.0425, 1.04, -0.04);
+    vec4 r = pr * c0 + c1;
+    float a004 = min(r.x * r.x, exp2(-9.28 * nv)) * r.x + r.y;
+    vec2 ab = vec2(-1.04, 1.04) * a004 + r.zw;
+    return f0 * ab.x + ab.y;
+}
+
+vec3 fresnelSchlick(vec3 f0, float cosTheta) {
+    float f = pow(1.0 - cosTheta, 5.0);
+    return f0 + (1.0 - f0) * f;
+}
+
+// GGX distribution times the height-correlated Smith visibility, for roughness alpha a.
+float specularGGX(float nh, float nv, float nl, float a) {
+    float a2 = a * a;
+    float d = nh * nh * (a2 - 1.0) + 1.0;
+    float D = a2 / (PI * d * d);
+    float gv = nl * sqrt(nv * nv * (1.0 - a2) + a2);
+    float gl = nv * sqrt(nl * nl * (1.0 - a2) + a2);
+    return D * 0.5 / (gv + gl + 1e-5);
+}
+
+// Roughness alpha from perceptual roughness, kept off zero so that highlights stay finite.
+float alphaOf(float pr) { return max(pr * pr, 0.002); }
+
+// A metal/dielectric surface under the direct light and the environment. Direct light follows the
+// convention that a white Lambert surface facing the light reflects the light's colour.
+vec3 shadeSurface(vec3 albedo, float metallic, float pr, vec3 n, vec3 v, float reflIntensity) {
+    vec3 l = normalize(_WorldSpaceLightPos0.xyz);
+    vec3 h = normalize(l + v);
+    float nl = saturate(dot(n, l));
+    float nv = max(dot(n, v), 1e-4);
+    float nh = saturate(dot(n, h));
+    float vh = saturate(dot(v, h));
+    vec3 f0 = mix(vec3(0.04), albedo, metallic);
+    vec3 diffuseColor = albedo * (1.0 - metallic);
+    vec3 spec = fresnelSchlick(f0, vh) * specularGGX(nh, nv, nl, alphaOf(pr)) * PI;
+    vec3 direct = (diffuseColor + spec) * nl * _LightColor0.rgb;
+    vec3 ambient = diffuseColor * ambientLight(n);
+    vec3 reflected = environment(reflect(-v, n), pr) * environmentBRDF(f0, pr, nv) * reflIntensity;
+    return direct + ambient + reflected;
+}
+// The clear cover over the lamp: the environment and the light's highlight reflect on it.
+vec3 lensCover(vec3 n, vec3 v) {
+    float nv = max(dot(n, v), 1e-4);
+    float pr = 1.0 - _Smoothness;
+    vec3 l = normalize(_WorldSpaceLightPos0.xyz);
+    vec3 h = normalize(l + v);
+    float nl = saturate(dot(n, l));
+    return environment(reflect(-v, n), pr) * environmentBRDF(vec3(0.04), pr, nv) * _ReflIntensity +
+           fresnelSchlick(vec3(0.04), saturate(dot(v, h))) * specularGGX(saturate(dot(n, h)), nv, nl, alphaOf(pr)) * PI * nl *
+               _LightColor0.rgb;
+}
+
+void main() {
+    vec4 tex = texture(_MainTex, v_uv);
+    vec3 n = normalize(v_normal);
+    vec3 v = normalize(_WorldSpaceCameraPos - v_worldPos);
+    vec3 color = _Color.rgb * tex.rgb;
+#ifdef EMISSION
+    color += _EmissionColor.rgb * tex.rgb;
+#endif
+    fragColor = vec4(color + lensCover(n, v), 1.0);
+}

@@ -1,0 +1,206 @@
+{
+  "name": "Showroom/Car/NumberPlate",
+  "queue": "Geometry",
+  "properties": [
+    {"name": "_ColorTop", "type": "Color", "default": [0.93, 0.96, 0.93, 1]},
+    {"name": "_ColorBottom", "type": "Color", "default": [0.2, 0.72, 0.34, 1]},
+    {"name": "_InkColor", "type": "Color", "default": [0.02, 0.02, 0.02, 1]},
+    {"name": "_GlyphTex", "type": "Texture2D", "default": "black"},
+    {"name": "_TextRect", "type": "Vector", "default": [0.05, 0.14, 0.95, 0.86]},
+    {"name": "_SeparatorWidth", "type": "Float", "default": 0.5},
+    {"name": "_BorderWidth", "type": "Float", "default": 0.02},
+    {"name": "_Smoothness", "type": "Float", "default": 0.6},
+    {"name": "_ReflIntensity", "type": "Float", "default": 0.5},
+    {"name": "_ReflMapDefault", "type": "Cubemap", "default": "black"}
+  ],
+  "keywords": ["SH9_RGB", "INSTANCING_ON"],
+  "include": ["common"],
+  "passes": [
+    {"name": "ForwardBase", "tags": {"LightMode": "ForwardBase"}, "zTest": "LEqual", "zWrite": true, "cull": "Back", "vertex": "vert", "fragment": "frag"}
+  ]
+}
+@@ common
+precision highp float;
+precision highp int;
+
+@@ vert
+uniform mat4 _ObjectToWorld;
+uniform mat4 _WorldToObject;
+uniform mat4 _MatrixVP;
+in vec3 a_position;
+in vec3 a_normal;
+in vec2 a_texcoord0;
+#ifdef INSTANCING_ON
+in mat4 a_instanceMatrix;
+#endif
+out vec3 v_worldPos;
+out vec3 v_objectPos;
+out vec3 v_normal;
+out vec2 v_uv;
+
+void main() {
+#ifdef INSTANCING_ON
+    mat4 model = a_instanceMatrix;
+    v_normal = transpose(inverse(mat3(model))) * a_normal;
+#else
+    mat4 model = _ObjectToWorld;
+    // The inverse transpose keeps normals perpendicular under non-uniform scale.
+    v_normal = transpose(mat3(_WorldToObject)) * a_normal;
+#endif
+    vec4 world = model * vec4(a_position, 1.0);
+    v_worldPos = world.xyz;
+    v_objectPos = a_position;
+    v_uv = a_texcoord0;
+    gl_Position = _MatrixVP * world;
+}
+
+@@ frag
+// An eight-character plate: a vertical gradient from `_ColorBottom` to `_ColorTop`, a thin border and
+// eight glyphs in `_InkColor` across `_TextRect` (u0, v0, u1, v1 of the plate's uv), with a dot in a
+// gap of `_SeparatorWidth` character widths after the second. Glyph i is the cell (textX[i + 1],
+// textY[i + 1]) of `_GlyphTex`, an atlas of 8 columns and 9 rows whose row 0 is at the top of the image
+// (largest v); its red channel is the ink coverage.
+uniform vec4 _ColorTop;
+uniform vec4 _ColorBottom;
+uniform vec4 _InkColor;
+uniform sampler2D _GlyphTex;
+uniform vec4 _TextRect;
+uniform float _SeparatorWidth;
+uniform float _BorderWidth;
+uniform float _Smoothness;
+uniform float _ReflIntensity;
+// Set by the plate text: atlas column and row of each position; entry 0 is unused.
+uniform float textX[9];
+uniform float textY[9];
+in vec3 v_worldPos;
+in vec3 v_objectPos;
+in vec3 v_normal;
+in vec2 v_uv;
+out vec4 fragColor;
+// Set by the pipeline per camera: direction towards the light (w = 0), its colour, the ambient colour.
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform vec4 _AmbientColor;
+uniform vec3 _WorldSpaceCameraPos;
+// Diffuse ambient as spherical harmonics, already convolved and divided by pi. SH9_V (default): SH0-SH2
+// are (x, y, z, 1) terms of red, green, blue, SH3-SH5 the (xy, yz, zz, zx) terms, SH6.rgb the x2 - y2
+// terms. SH9_RGB: SH0 ... SH6, SH9, SH10 hold the rgb of the nine polynomials
+// 1, y, z, x, xy, yz, 3z2 - 1, xz, x2 - y2.
+uniform vec4 SH0;
+uniform vec4 SH1;
+uniform vec4 SH2;
+uniform vec4 SH3;
+uniform vec4 SH4;
+uniform vec4 SH5;
+uniform vec4 SH6;
+uniform vec4 SH9;
+uniform vec4 SH10;
+// Prefiltered environment: mip m holds perceptual roughness m / (mip count - 1).
+uniform samplerCube _ReflMapDefault;
+
+const float PI = 3.14159265359;
+
+float saturate(float x) { return clamp(x, 0.0, 1.0); }
+
+// The diffuse ambient light for normal n; the flat ambient colour where no SH vectors were set.
+vec3 ambientLight(vec3 n) {
+#ifdef SH9_RGB
+    vec3 sh = SH0.rgb + SH1.rgb * n.y + SH2.rgb * n.z + SH3.rgb * n.x + SH4.rgb * (n.x * n.y) + SH5.rgb * (n.y * n.z) +
+              SH6.rgb * (3.0 * n.z * n.z - 1.0) + SH9.rgb * (n.x * n.z) + SH10.rgb * (n.x * n.x - n.y * n.y);
+    vec4 given = abs(SH0) + abs(SH1) + abs(SH2) + abs(SH3) + abs(SH4) + abs(SH5) + abs(SH6) + abs(SH9) + abs(SH10);
+#else
+    vec4 a = vec4(n, 1.0);
+    vec4 b = vec4(n.x * n.y, n.y * n.z, n.z * n.z, n.z * n.x);
+    vec3 sh = vec3(dot(SH0, a), dot(SH1, a), dot(SH2, a)) + vec3(dot(SH3, b), dot(SH4, b), dot(SH5, b)) +
+              SH6.rgb * (n.x * n.x - n.y * n.y);
+    vec4 given = abs(SH0) + abs(SH1) + abs(SH2) + abs(SH3) + abs(SH4) + abs(SH5) + abs(SH6);
+#endif
+    return dot(given, vec4(1.0)) > 0.0 ? max(sh, 0.0) : _AmbientColor.rgb;
+}
+
+// The environment around direction r, blurred for perceptual roughness pr.
+vec3 environment(vec3 r, float pr) {
+    float lastMip = log2(float(max(textureSize(_ReflMapDefault, 0).x, 1)));
+    return textureLod(_ReflMapDefault, r, pr * lastMip).rgb;
+}
+
+// Split-sum environment BRDF, analytic fit for perceptual roughness pr.
+vec3 environmentBRDF(vec3 f0, float pr, float nv) {
+    const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
+    const vec4 c1 = vec4(1.0, 0.0425, 1.04, -0.04);
+    vec4 r = pr * c0 + c1;
+    float a004 = min(r.x * r.x, exp2(-9.28 * nv)) * r.x + r.y;
+    vec2 ab = vec2(-1.04, 1.04) * a004 + r.zw;
+    return f0 * ab.x + ab.y;
+}
+
+vec3 fresnelSchlick(vec3 f0, float cosTheta) {
+    float f = pow(1.0 - cosTheta, 5.0);
+    return f0 + (1.0 - f0) * f;
+}
+
+// GGX distribution times the height-correlated Smith visibility, for roughness alpha a.
+float specularGGX(float nh, float nv, float nl, float a) {
+    float a2 = a * a;
+    float d = nh * nh * (a2 - 1.0) + 1.0;
+    float D = a2 / (PI * d * d);
+    float gv = nl * sqrt(nv * nv * (1.0 - a2) + a2);
+    float gl = nv * sqrt(nl * nl * (1.0 - a2) + a2);
+    return D * 0.5 / (gv + gl + 1e-5);
+}
+
+// Roughness alpha from perceptual roughness, kept off zero so that highlights stay finite.
+float alphaOf(float pr) { return max(pr * pr, 0.002); }
+
+// A metal/dielectric surface under the direct light and the environment. Direct light follows the
+// convention that a white Lambert surface facing the light reflects the light's colour.
+vec3 shadeSurface(vec3 albedo, float metallic, float pr, vec3 n, vec3 v, float reflIntensity) {
+    vec3 l = normalize(_WorldSpaceLightPos0.xyz);
+    vec3 h = normalize(l + v);
+    float nl = saturate(dot(n, l));
+    float nv = max(dot(n, v), 1e-4);
+    float nh = saturate(dot(n, h));
+    float vh = saturate(dot(v, h));
+    vec3 f0 = mix(vec3(0.04), albedo, metallic);
+    vec3 diffuseColor = albedo * (1.0 - metallic);
+    vec3 spec = fresnelSchlick(f0, vh) * specularGGX(nh, nv, nl, alphaOf(pr)) * PI;
+    vec3 direct = (diffuseColor + spec) * nl * _LightColor0.rgb;
+    vec3 ambient = diffuseColor * ambientLight(n);
+    vec3 reflected = environment(reflect(-v, n), pr) * environmentBRDF(f0, pr, nv) * reflIntensity;
+    return direct + ambient + reflected;
+}
+
+const float atlasColumns = 8.0;
+const float atlasRows = 9.0;
+
+// Ink coverage at uv: the glyph cell under it, or the separator dot.
+float ink(vec2 uv) {
+    vec2 p = (uv - _TextRect.xy) / (_TextRect.zw - _TextRect.xy);
+    if (any(lessThan(p, vec2(0.0))) || any(greaterThan(p, vec2(1.0)))) return 0.0;
+    float cells = 8.0 + _SeparatorWidth;
+    float x = p.x * cells;
+    if (x >= 2.0 && x < 2.0 + _SeparatorWidth) {
+        // The dot, a quarter of the text height across, centred in the gap.
+        vec2 d = vec2((x - 2.0 - 0.5 * _SeparatorWidth) / cells * (_TextRect.z - _TextRect.x),
+                      (p.y - 0.5) * (_TextRect.w - _TextRect.y));
+        float r = 0.125 * (_TextRect.w - _TextRect.y);
+        return 1.0 - smoothstep(r * 0.8, r, length(d));
+    }
+    if (x >= 2.0) x -= _SeparatorWidth;
+    int i = int(clamp(floor(x), 0.0, 7.0));
+    vec2 local = vec2(x - float(i), p.y);
+    vec2 cell = vec2(textX[i + 1], textY[i + 1]);
+    vec2 atlas = vec2((cell.x + local.x) / atlasColumns, 1.0 - (cell.y + 1.0 - local.y) / atlasRows);
+    return texture(_GlyphTex, atlas).r;
+}
+
+void main() {
+    vec3 n = normalize(v_normal);
+    vec3 v = normalize(_WorldSpaceCameraPos - v_worldPos);
+    vec3 albedo = mix(_ColorBottom.rgb, _ColorTop.rgb, smoothstep(0.1, 0.9, v_uv.y));
+    vec2 edge = min(v_uv, 1.0 - v_uv);
+    if (min(edge.x, edge.y) < _BorderWidth) albedo = _InkColor.rgb;
+    albedo = mix(albedo, _InkColor.rgb, saturate(ink(v_uv)));
+    vec3 color = shadeSurface(albedo, 0.0, 1.0 - _Smoothness, n, v, _ReflIntensity);
+    fragColor = vec4(color, 1.0);
+}
