@@ -1,5 +1,8 @@
 #include "controller/ActivePipelineSettings.h"
 
+#include "platform/render/RenderPipelineAsset.h"
+#include "platform/render/RenderPipelineManager.h"
+
 namespace Controller::ActivePipelineSettings {
 namespace {
 
@@ -15,6 +18,9 @@ void set(Platform::Object* settings) { active().reset(settings); }
 
 Platform::Object* get() { return active().get(); }
 
-CarRP::CarPipelineAsset* carPipelineAsset() { return dynamic_cast<CarRP::CarPipelineAsset*>(active().get()); }
+CarRP::CarPipelineAsset* carPipelineAsset() {
+    if (auto* fromLoop = dynamic_cast<CarRP::CarPipelineAsset*>(Platform::RenderPipelineManager::activeAsset().get())) return fromLoop;
+    return dynamic_cast<CarRP::CarPipelineAsset*>(active().get());
+}
 
 }  // namespace Controller::ActivePipelineSettings

@@ -1,8 +1,9 @@
 #pragma once
 // Where the car finds the render pipeline settings in use, to set the car pipeline's rendering-layer
-// masks for the ceiling fade. The platform has no accessor for the active pipeline settings yet; until
-// it has, whoever starts the pipeline names its settings asset here, and this is the one place to
-// switch over. Main thread only.
+// masks for the ceiling fade: the render loop's active pipeline asset when that is the car pipeline's
+// settings. The car pipeline's settings are not yet a render-loop pipeline asset, so until they are,
+// whoever starts the pipeline may also name its settings here; the render loop's asset wins when it is
+// the car pipeline's. Main thread only.
 
 #include "car_rp/CarPipelineAsset.h"
 #include "platform/core/Object.h"
@@ -12,7 +13,8 @@ namespace Controller::ActivePipelineSettings {
 // The settings asset the running pipeline was made from, or none. Held weakly: the owner keeps it.
 void set(Platform::Object* settings);
 Platform::Object* get();
-// The active settings when they are the car pipeline's, else nullptr.
+// The active car pipeline settings: the render loop's active asset when it is a CarPipelineAsset, else
+// the settings named with set() when they are; nullptr otherwise.
 CarRP::CarPipelineAsset* carPipelineAsset();
 
 }  // namespace Controller::ActivePipelineSettings

@@ -10,7 +10,9 @@
 #include "CarAssets.h"
 #include "controller/ControllerTypes.h"
 #include "platform/serialize/ContentLibrary.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/serialize/CoreTypes.h"
+#include "platform/serialize/TypeRegistry.h"
 
 namespace CarTest {
 
@@ -18,6 +20,8 @@ class CarContent {
 public:
     CarContent() : library_(CAR_FIXTURES, &assets_.bundle()) {
         Platform::registerCoreTypes();
+        // The render layer registers no loadable types of its own yet; the car prefab needs its renderers.
+        Platform::TypeRegistry::add<Platform::MeshRenderer>("MeshRenderer");
         Controller::registerControllerTypes();
     }
 

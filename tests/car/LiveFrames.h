@@ -10,8 +10,11 @@
 
 namespace CarTest {
 
-// Steps one long frame so that every earlier request has run out and no tween is still moving.
-inline void settle(TestSupport::DispatcherFrames& frames) { frames.step(60.0f); }
+// Steps long frames so that every earlier request has run out and no tween is still moving: a tween
+// spends a frame leaving its end, one moving and one arriving.
+inline void settle(TestSupport::DispatcherFrames& frames) {
+    for (int i = 0; i < 3; ++i) frames.step(60.0f);
+}
 
 // The request made since the last settle: armed now, for `seconds`.
 inline void expectRequest(const TestSupport::DispatcherFrames& frames, float seconds) {
