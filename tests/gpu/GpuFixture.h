@@ -3,6 +3,7 @@
 // 320x180, and small helpers that build command streams (targets, buffers, programs, full-screen
 // draws) and read targets back.
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,20 @@ namespace GpuTest {
 using namespace Platform::Gfx;
 
 // Positions of a triangle that covers the whole target, made by the vertex shader from gl_VertexID.
+// Clip-space positions from the vertex buffer.
+inline constexpr const char* positionVertex = R"(#version 300 es
+in vec3 a_position;
+void main() { gl_Position = vec4(a_position, 1.0); }
+)";
+
+// One colour from the uniform u_color.
+inline constexpr const char* solidFragment = R"(#version 300 es
+precision highp float;
+uniform vec4 u_color;
+out vec4 fragColor;
+void main() { fragColor = u_color; }
+)";
+
 inline constexpr const char* fullScreenVertex = R"(#version 300 es
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -92,6 +107,34 @@ protected:
         d.uniforms = std::move(uniforms);
         d.call = "drawFullScreen";
         return d;
+    }
+
+    // A vertex buffer of clip-space positions (x, y, z per vertex).
+    BufferHandle positions(const std::vector<glm::vec3>& points, const std::string& name = "positions") {
+        auto h = device->allocateBuffer(name);
+        cmd::CreateBuffer c{h, BufferKind::Vertex, {}};
+        c.data.resize(points.size() * sizeof(glm::vec3));
+        std::memcpy(c.data.data(), points.data(), c.data.size());
+        run({c});
+        return h;
+    }
+
+    // A draw of the triangles in `buffer` (positions only) with no culling or depth.
+    static cmd::Draw triangles(ProgramHandle program, BufferHandle buffer, int vertexCount, std::vector<UniformValue> uniforms = {}) {
+        cmd::Draw d = fullScreen(program, std::move(uniforms));
+        d.vertexBuffer = buffer;
+        d.layout.attributes = {{VertexSemantic::Position, 3, 0}};
+        d.layout.stride = sizeof(glm::vec3);
+        d.vertexCount = vertexCount;
+        d.call = "drawMesh";
+        return d;
+    }
+
+    static cmd::BeginPass pass(std::vector<cmd::Attachment> colors, const char* call = "setRenderTarget") {
+        cmd::BeginPass p;
+        p.colors = std::move(colors);
+        p.call = call;
+        return p;
     }
 
     Image read(const cmd::Attachment& a) {

@@ -1,42 +1,28 @@
 #include "platform/gfx/gles/EglContext.h"
 
 #include <cstring>
-#include <map>
 #include <mutex>
+#include <set>
 
 #include <EGL/eglext.h>
 
 namespace Platform::Gfx::Gles {
 namespace {
 
-// eglTerminate ends a display for every context on it, but EGL hands out one display per native
-// display and process. Displays are therefore counted here and terminated when the last context on
-// them goes.
+// EGL hands out one display per native display and process, shared with anything else in the process
+// that uses EGL on it (a windowing library, another device). eglTerminate would end that display for
+// every one of them, so a display is initialised once, when the first context needs it, and stays
+// initialised for the life of the process; later devices also skip the driver load.
 std::mutex displaysMutex;
-std::map<EGLDisplay, int> displayUsers;
+std::set<EGLDisplay> initialisedDisplays;
 
 bool acquireDisplay(EGLDisplay display) {
     std::lock_guard lock(displaysMutex);
-    auto& users = displayUsers[display];
-    if (users == 0) {
-        EGLint major = 0, minor = 0;
-        if (!eglInitialize(display, &major, &minor)) {
-            displayUsers.erase(display);
-            return false;
-        }
-    }
-    ++users;
+    if (initialisedDisplays.contains(display)) return true;
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(display, &major, &minor)) return false;
+    initialisedDisplays.insert(display);
     return true;
-}
-
-void releaseDisplay(EGLDisplay display) {
-    std::lock_guard lock(displaysMutex);
-    auto it = displayUsers.find(display);
-    if (it == displayUsers.end()) return;
-    if (--it->second == 0) {
-        eglTerminate(display);
-        displayUsers.erase(it);
-    }
 }
 
 bool hasExtension(const char* list, const char* name) {
@@ -143,7 +129,6 @@ void EglContext::destroy() {
     if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
     window_ = pbuffer_ = EGL_NO_SURFACE;
     context_ = EGL_NO_CONTEXT;
-    releaseDisplay(display_);
     display_ = EGL_NO_DISPLAY;
     eglReleaseThread();
 }
