@@ -13,7 +13,7 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" \
   -DSHOWROOM_FUZZ=ON -DSHOWROOM_BUILD_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j "$(nproc)" --target bundle_fuzzer
+cmake --build build/fuzz -j "${FUZZ_JOBS:-$(nproc)}" --target bundle_fuzzer
 
 mkdir -p build/fuzz/corpus/bundle
 cd build/fuzz
