@@ -7,6 +7,7 @@
 #include "car_rp/DrawerOverlay.h"
 #include "car_rp/PropertyCarRP.h"
 #include "fx/PostProcessingAsset.h"
+#include "fx/Property.h"
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -48,6 +49,8 @@ std::atomic<CarPipeline*> gInstance{nullptr};
 
 constexpr int stillFrameRate = 15;
 constexpr int stillFrameRateOverlay = 30;
+// "rectRenderClip" of a draw over the whole target.
+constexpr glm::vec4 fullScreenClip{0.0f, 0.0f, 1.0f, 1.0f};
 
 }  // namespace
 
@@ -234,12 +237,18 @@ void CarPipeline::Render(CommandBuffer& cmd, RenderContext& context, XRP::XCamer
     auto& config = static_cast<CameraConfig&>(base);
     Platform::Camera* camera = config.camera.get();
     if (!camera || !assetCar_) return;
+    const ERenderState state = renderState();
+    if (config.isGameView() && state == ERenderState::Still) {
+        // The still picture records nothing at all unless the composite draws (it sets the camera up then).
+        RenderStill(cmd, context, config);
+        return;
+    }
     setupCamera(cmd, context, *camera);
     if (!config.isGameView()) {
         RenderDynamic(cmd, context, config);
         return;
     }
-    switch (renderState()) {
+    switch (state) {
         case ERenderState::Dynamic: RenderDynamic(cmd, context, config); break;
         case ERenderState::CacheDynamic:
             RenderCacheStill(cmd, context, config, assetCar_->scaleUpdate);
@@ -249,7 +258,7 @@ void CarPipeline::Render(CommandBuffer& cmd, RenderContext& context, XRP::XCamer
             RenderCacheStill(cmd, context, config, assetCar_->scaleStill);
             advanceRenderState(ERenderState::CacheStill, ERenderState::Still);
             break;
-        case ERenderState::Still: RenderStill(cmd, context, config); break;
+        case ERenderState::Still: break;
     }
 }
 
@@ -320,10 +329,11 @@ void CarPipeline::RenderCacheStill(CommandBuffer& cmd, RenderContext& context, C
     capture_.reset();
 }
 
-void CarPipeline::RenderStill(CommandBuffer& cmd, RenderContext&, CameraConfig& config) {
+void CarPipeline::RenderStill(CommandBuffer& cmd, RenderContext& context, CameraConfig& config) {
     const bool mixing = assetCar_->isLazyRenderMix && ratioMix < 1.0f;
     if (!(enableOverlay.load() || mixing) || !rtCacheStill_ || !isMainGameCamera(config)) return;
-    const Platform::Camera& camera = *config.camera.get();
+    Platform::Camera& camera = *config.camera.get();
+    setupCamera(cmd, context, camera);
     cmd.setRenderTarget(RenderTargetIdentifier::cameraTarget(), Load::DontCare, Store::Store);
     cmd.clearRenderTarget(true, true, camera.backgroundColor());
     const auto& mat = assetCar_->matFillCache;
@@ -337,6 +347,8 @@ void CarPipeline::RenderStill(CommandBuffer& cmd, RenderContext&, CameraConfig& 
     } else if (mat) {
         mat->disableKeyword("MIX");
     }
+    // The composite covers the whole screen, whatever clip rectangle the effect stack left behind.
+    cmd.setGlobalVector(FX::Property::rectRenderClip, fullScreenClip);
     cmd.blit(RenderTargetIdentifier(rtCacheStill_), RenderTargetIdentifier::cameraTarget(), mat, mat ? 0 : -1);
     for (DrawerOverlay* drawer : DrawerOverlay::drawers())
         if (drawer->type == DrawerType::Overlay) drawer->draw(cmd);
@@ -361,6 +373,7 @@ void CarPipeline::RenderExtraInto(CommandBuffer& cmd, RenderContext& context, Ca
     RenderObject(cmd, context, config, cull, assetCar_->renderingLayerMaskExtra);
     cmd.setGlobalTexture(PropertyXRP::rtExtra, extra);
     cmd.setGlobalFloat(PropertyXRP::alphaExtra, assetCar_->ratioExtra);
+    cmd.setGlobalVector(FX::Property::rectRenderClip, fullScreenClip);
     cmd.drawMesh(XRP::Const::fullscreenTriangle(), glm::mat4(1.0f), assetCar_->matExtra, 0, -1);
     cmd.releaseTemporaryRT(PropertyXRP::rtExtra);
 }

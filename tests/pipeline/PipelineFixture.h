@@ -1,0 +1,127 @@
+#pragma once
+// A scene on the recording device for the pipeline suites: a main camera at the origin looking along +Z
+// at an opaque cube, a manual frame clock, and the car pipeline made active from an asset the test sets
+// up. frame(dt) moves the clock and renders one frame through the render loop; the device then holds
+// only that frame's records. Every process-wide value the pipeline keeps (timer, clock, still-state
+// statics, target frame rate, globals) starts fresh in every test.
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestPipeline.h"
+#include "car_rp/CarPipeline.h"
+#include "car_rp/CarPipelineAsset.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Player.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Transform.h"
+#include "platform/gfx/recording/RecordingDevice.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/ImmediateDrawList.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/RenderPipelineManager.h"
+#include "platform/render/ShaderGlobals.h"
+#include "tests/render/RenderTestSupport.h"
+
+namespace PipelineTest {
+
+class PipelineFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::Log::setConsoleOutput(false);
+        Platform::RenderPipelineManager::reset();
+        Platform::Application::reset();
+        Platform::ShaderGlobals::global().clear();
+        Platform::Graphics::drawList().clear();
+        Platform::Screen::setSize(320, 180);
+        TestSupport::resetLiveTimer();
+        resetStatics();
+        player = std::make_unique<Platform::Player>(scene);
+        Platform::Graphics::setDevice(&device);
+        camera = scene.createObject("Main Camera")->addComponent<Platform::Camera>();
+        camera->setClearFlags(Platform::CameraClearFlags::SolidColor);
+        place("Cube", {0.0f, 0.0f, 5.0f}, material("CubeMat"));
+        asset = std::make_shared<CarRP::CarPipelineAsset>();
+        asset->setName("TestPipeline");
+    }
+    void TearDown() override {
+        for (const auto& d : device.diagnostics()) ADD_FAILURE() << d.message;
+        Platform::RenderPipelineManager::reset();
+        Platform::Application::reset();
+        Platform::ShaderGlobals::global().clear();
+        TestSupport::resetLiveTimer();
+        resetStatics();
+    }
+
+    static void resetStatics() {
+        CarRP::CarPipeline::_time = 0.0f;
+        CarRP::CarPipeline::ratioMix = 0.0f;
+        CarRP::CarPipeline::enableOverlay = false;
+        XRP::XPipeline::time = 0.0f;
+        XRP::XPipeline::timeDelta = 0.0f;
+    }
+
+    std::shared_ptr<Platform::Material> material(const std::string& name, int queue = -1) {
+        auto m = std::make_shared<Platform::Material>(shader, name);
+        if (queue >= 0) m->setRenderQueue(queue);
+        return m;
+    }
+    Platform::MeshRenderer* place(const std::string& name, const glm::vec3& position, std::shared_ptr<Platform::Material> mat) {
+        auto object = scene.createObject(name);
+        object->transform().setPosition(position);
+        auto r = object->addComponent<Platform::MeshRenderer>();
+        r->setMesh(cube);
+        r->setSharedMaterial(std::move(mat));
+        return r;
+    }
+
+    // Makes the asset active; the render loop creates the pipeline at the next frame.
+    void activate() { Platform::RenderPipelineManager::setActiveAsset(asset); }
+    CarRP::CarPipeline* pipeline() const {
+        return dynamic_cast<CarRP::CarPipeline*>(Platform::RenderPipelineManager::currentPipeline());
+    }
+    // The clock moves by dt, then one frame is rendered; the device keeps only its records.
+    void frame(float dt) {
+        player->step(dt);
+        device.clearRecords();
+        Platform::RenderPipelineManager::renderFrame(device);
+    }
+    std::size_t drawCount() const { return device.draws().size(); }
+    // Draws into `target` (a device texture name, or the screen).
+    std::size_t drawsInto(const std::string& target) const {
+        std::size_t n = 0;
+        for (const auto& d : device.draws()) n += d.target == target;
+        return n;
+    }
+    // "material>target" of every draw, in order.
+    std::vector<std::string> drawList() const {
+        std::vector<std::string> out;
+        for (const auto& d : device.draws()) out.push_back(d.material + ">" + d.target);
+        return out;
+    }
+    std::string dump() const {
+        std::ostringstream os;
+        for (const auto& c : device.commands()) os << c.name << " " << c.detail << "\n";
+        for (const auto& d : device.draws()) os << "draw " << d.material << " > " << d.target << " [" << d.group << "]\n";
+        return os.str();
+    }
+
+    std::shared_ptr<Platform::Shader> shader = TestSupport::testShader("Test/Scene");
+    std::shared_ptr<Platform::Mesh> cube = Platform::Primitives::cube();
+    Platform::Gfx::RecordingDevice device{{320, 180}};
+    Platform::Scene scene;
+    std::unique_ptr<Platform::Player> player;
+    Platform::Camera* camera = nullptr;
+    std::shared_ptr<CarRP::CarPipelineAsset> asset;
+};
+
+}  // namespace PipelineTest
