@@ -1,0 +1,188 @@
+// The shipped reflection filter on Mesa's llvmpipe: a cube source with one bright face, filtered by the
+// reflection system into its mip-mapped target, read back level by level.
+
+#include <array>
+#include <cmath>
+#include <iostream>
+#include <numbers>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/render/Graphics.h"
+#include "platform/render/RenderPipelineManager.h"
+#include "platform/render/ShaderGlobals.h"
+#include "tests/gpu/GpuFixture.h"
+#include "xrp/CubeFaceDirection.h"
+#include "xrp/ReflectionSystem.h"
+#include "LightingTestSupport.h"
+
+using Platform::CubemapFace;
+using XRP::ReflectionSystem;
+
+namespace {
+
+constexpr int size = 32;
+constexpr CubemapFace brightFace = CubemapFace::PositiveZ;
+
+// The bright face ramps from 0.5 to 1.5 across its rows' u, so that a copy that flips or turns the face
+// shows; every other face is black.
+glm::vec3 source(const glm::vec3& d) {
+    const glm::vec3 a = glm::abs(d);
+    if (!(d.z > 0.0f && a.z >= a.x && a.z >= a.y)) return glm::vec3(0.0f);
+    const float u = (d.x / d.z + 1.0f) * 0.5f;  // the +Z face's s axis is +x
+    return glm::vec3(0.5f + u, 0.75f, 1.5f - u);
+}
+
+float luminance(const glm::vec4& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+// Energy of one mip level: luminance times texel solid angle, in all and on the bright face, and the
+// energy-weighted mean angle (radians) from the bright face's axis.
+struct LevelEnergy {
+    double total = 0.0, onBrightFace = 0.0, meanAngle = 0.0;
+    std::array<double, 6> faceMean{};
+    double spread() const { return total > 0.0 ? 1.0 - onBrightFace / total : 0.0; }
+};
+
+class ReflectionFilterGpuTest : public GpuTest::GpuTest {
+protected:
+    void SetUp() override {
+        GpuTest::GpuTest::SetUp();
+        if (HasFatalFailure()) return;
+        ReflectionSystem::reset();
+        Platform::RenderPipelineManager::reset();
+        Platform::Graphics::setDevice(device.get());
+    }
+    void TearDown() override {
+        ReflectionSystem::reset();
+        Platform::RenderPipelineManager::reset();
+        Platform::ShaderGlobals::global().clear();
+        GpuTest::GpuTest::TearDown();
+    }
+
+    Platform::Gfx::Image readTarget(int face, int mip) {
+        std::vector<Platform::Gfx::GfxCommand> stream;
+        const auto handle = ReflectionSystem::rt()->ensureOnDevice(*device, stream);
+        run(stream);
+        return read(at(handle, face, mip));
+    }
+
+    LevelEnergy energyOf(int mip) {
+        LevelEnergy e;
+        const int n = size >> mip;
+        double weightedAngle = 0.0;
+        for (int f = 0; f < 6; ++f) {
+            const auto image = readTarget(f, mip);
+            EXPECT_EQ(image.width, n);
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) {
+                    e.faceMean[std::size_t(f)] += luminance(image.pixel(x, y)) / double(n * n);
+                    const double w = luminance(image.pixel(x, y)) * XRP::cubeTexelSolidAngle(x, y, n);
+                    const glm::vec3 d = XRP::cubeTexelDirection(static_cast<CubemapFace>(f), x, y, n);
+                    e.total += w;
+                    if (f == static_cast<int>(brightFace)) e.onBrightFace += w;
+                    weightedAngle += w * std::acos(std::clamp(double(d.z), -1.0, 1.0));
+                }
+        }
+        e.meanAngle = e.total > 0.0 ? weightedAngle / e.total : 0.0;
+        return e;
+    }
+};
+
+}  // namespace
+
+TEST_F(ReflectionFilterGpuTest, EachMipIsBlurrierAndMipZeroIsTheSource) {
+    auto src = LightingTest::cube(size, source);
+    auto mat = LightingTest::filterMaterial();
+    ASSERT_TRUE(mat);
+    ReflectionSystem::setup(src, mat);
+    ASSERT_TRUE(ReflectionSystem::rt());
+    const int mips = ReflectionSystem::rt()->mipmapCount();
+    ASSERT_EQ(mips, 6);
+    ReflectionSystem::update();  // the first update builds every level at once
+
+    // Mip 0 is the source, texel for texel. R11G11B10F keeps 6 (red, green) and 5 (blue) mantissa
+    // bits: a rounding error of at most 1/64 and 1/32 of the value.
+    for (int f = 0; f < 6; ++f) {
+        const auto face = static_cast<CubemapFace>(f);
+        const auto image = readTarget(f, 0);
+        ASSERT_EQ(image.width, size);
+        int wrong = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const auto want = src->getPixel(face, x, y);
+                const auto got = image.pixel(x, y);
+                const bool near = std::abs(got.r - want.r) <= want.r / 64.0f + 1e-3f &&
+                                  std::abs(got.g - want.g) <= want.g / 64.0f + 1e-3f &&
+                                  std::abs(got.b - want.b) <= want.b / 32.0f + 1e-3f;
+                if (!near && wrong++ < 3)
+                    ADD_FAILURE() << "face " << f << " texel (" << x << ", " << y << "): got (" << got.r << ", " << got.g
+                                  << ", " << got.b << "), source (" << want.r << ", " << want.g << ", " << want.b << ")";
+            }
+        EXPECT_EQ(wrong, 0) << "face " << f;
+    }
+
+    // Every level spreads the bright face's energy further: more of it lands on the other faces and its
+    // mean angle from the face's axis grows. The filter averages, so the energy itself stays within a few
+    // percent of the source's.
+    std::vector<LevelEnergy> levels;
+    for (int mip = 0; mip < mips; ++mip) levels.push_back(energyOf(mip));
+    for (int mip = 0; mip < mips; ++mip) {
+        std::cout << "mip " << mip << ": energy " << levels[mip].total << ", off the bright face "
+                  << 100.0 * levels[mip].spread() << " %, mean angle " << levels[mip].meanAngle * 180.0 / std::numbers::pi
+                  << " deg, side/bright " << levels[mip].faceMean[0] / levels[mip].faceMean[4] << " opposite/bright "
+                  << levels[mip].faceMean[5] / levels[mip].faceMean[4] << "\n";
+        RecordProperty("spread_mip" + std::to_string(mip), std::to_string(levels[mip].spread()));
+    }
+    EXPECT_LT(levels[0].spread(), 1e-4) << "mip 0 keeps the energy on its face";
+    // Faces of one texel hold only their centre's value, which a solid-angle sum cannot compare with
+    // finer levels; the last level is checked against the roughest lobe below instead.
+    for (int mip = 1; mip < mips - 1; ++mip) {
+        EXPECT_GT(levels[mip].spread(), levels[mip - 1].spread()) << "mip " << mip;
+        EXPECT_GT(levels[mip].meanAngle, levels[mip - 1].meanAngle) << "mip " << mip;
+    }
+    for (int mip = 1; mip < mips; ++mip) EXPECT_NEAR(levels[mip].total / levels[0].total, 1.0, 0.05) << "mip " << mip;
+
+    // At roughness 1 (GGX alpha 1, view = normal) the reflected directions spread evenly over the
+    // hemisphere and the filter weights them by n·l: the last level is the cosine-weighted hemisphere
+    // mean of the source, computed here texel by texel. The filter's 96 samples per texel leave up to about
+    // a fifth of the value as noise at this roughness.
+    for (int f = 0; f < 6; ++f) {
+        const glm::vec3 n = XRP::cubeFaceDirection(static_cast<CubemapFace>(f), {0.5f, 0.5f});
+        double sum = 0.0, weight = 0.0;
+        for (int g = 0; g < 6; ++g)
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const auto face = static_cast<CubemapFace>(g);
+                    const double w = std::max(0.0f, glm::dot(n, XRP::cubeTexelDirection(face, x, y, size))) *
+                                     XRP::cubeTexelSolidAngle(x, y, size);
+                    sum += w * luminance(src->getPixel(face, x, y).toVec4());
+                    weight += w;
+                }
+        const double expected = sum / weight;
+        const double got = luminance(readTarget(f, mips - 1).pixel(0, 0));
+        std::cout << "last mip, face " << f << ": " << got << ", cosine lobe " << expected << "\n";
+        EXPECT_NEAR(got, expected, 0.01 + 0.25 * expected) << "face " << f;
+    }
+}
+
+TEST_F(ReflectionFilterGpuTest, LazyRefreshRewritesTheLevelsItCovers) {
+    auto mat = LightingTest::filterMaterial();
+    ASSERT_TRUE(mat);
+    ReflectionSystem::setup(LightingTest::cube(size, source), mat);
+    ReflectionSystem::update();
+    const LevelEnergy before = energyOf(1);
+
+    // A new source, black but for a dim bright face: a lazy refresh of two levels rewrites levels 0
+    // and 1 and leaves level 2 as the first build made it.
+    const auto dim = [](const glm::vec3& d) { return source(d) * 0.25f; };
+    const LevelEnergy level2 = energyOf(2);
+    ReflectionSystem::setup(LightingTest::cube(size, dim), mat);
+    ReflectionSystem::update();
+    ReflectionSystem::mipmapUpdateLevel = 2;
+    int calls = 1;
+    while (ReflectionSystem::process()) ++calls;
+    EXPECT_EQ(calls, 4);
+    EXPECT_NEAR(energyOf(1).total / before.total, 0.25, 0.02);
+    EXPECT_NEAR(energyOf(2).total / level2.total, 1.0, 1e-6);
+}
