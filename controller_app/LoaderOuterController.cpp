@@ -45,7 +45,10 @@ std::string escapeSegment(const std::string& text) {
 }  // namespace
 
 LoaderOuterController::LoaderOuterController()
-    : path_(kDefaultPath), cache_(Platform::ModuleConfig::desktopDefaults().cacheFolder / "bundles") {}
+    : path_(kDefaultPath), cache_(Platform::ModuleConfig::desktopDefaults().cacheFolder / "bundles") {
+    // Car materials name the module's own shaders; bundles carry no shader code.
+    bundles_.setShaderLookup(Platform::shaderFolderLookup(Platform::ModuleConfig::findContentFolder() / "shaders"));
+}
 
 LoaderOuterController::~LoaderOuterController() = default;
 

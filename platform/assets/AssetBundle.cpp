@@ -8,9 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetBundleSet.h"
+#include "platform/assets/MaterialFile.h"
 #include "platform/assets/MeshFile.h"
 #include "platform/gfx/Image.h"
 #include "platform/render/Cubemap.h"
+#include "platform/render/Material.h"
 #include "platform/render/Texture2D.h"
 #include "platform/serialize/ContentReader.h"
 #include "platform/serialize/Prefab.h"
@@ -24,7 +26,7 @@ constexpr const char* kManifest = "manifest.json";
 constexpr int kFormat = 1;
 
 bool builtInType(std::string_view type) {
-    return type == "Mesh" || type == "Texture2D" || type == "Cubemap" || type == "Prefab";
+    return type == "Mesh" || type == "Texture2D" || type == "Cubemap" || type == "Prefab" || type == "Material";
 }
 
 // Reads the image header only, so that the pixel count is checked before anything is allocated for it.
@@ -251,6 +253,15 @@ std::shared_ptr<Object> AssetBundle::read(const BundleAsset& asset, std::string&
     if (asset.type == "Mesh") return decodeMesh(*data, asset.name, limits, error);
     if (asset.type == "Texture2D") return decodeTexture(*data, asset, limits, error);
     if (asset.type == "Cubemap") return decodeCubemap(*data, asset, limits, error);
+    if (asset.type == "Material") {
+        auto textures = [this](std::string_view name, std::string& why) -> std::shared_ptr<Texture> {
+            auto object = loadAsset(name, why);
+            auto texture = std::dynamic_pointer_cast<Texture>(object);
+            if (object && !texture) why = "asset '" + std::string(name) + "' is no texture";
+            return texture;
+        };
+        return decodeMaterial(*data, asset.name, limits, set_->shaderLookup(), textures, error);
+    }
 
     const std::string text(reinterpret_cast<const char*>(data->data()), data->size());
     Diagnostics diagnostics(label() + ":" + asset.entry);
@@ -288,6 +299,7 @@ const Object* AssetBundle::probeFor(const std::string& type) {
     if (type == "Mesh") probe = std::make_unique<Mesh>();
     else if (type == "Texture2D") probe = std::make_unique<Texture2D>(1, 1);
     else if (type == "Cubemap") probe = std::make_unique<Cubemap>(1);
+    else if (type == "Material") probe = std::make_unique<Material>(nullptr);
     else if (type == "Prefab") probe = std::make_unique<Prefab>(std::make_unique<SceneObject>(), std::vector<std::shared_ptr<Object>>{});
     else probe = TypeRegistry::create(type);
     return probes_.emplace(type, std::move(probe)).first->second.get();

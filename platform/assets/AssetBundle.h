@@ -26,7 +26,7 @@ class AssetBundleSet;
 
 struct BundleAsset {
     std::string name;
-    // "Mesh", "Texture2D", "Cubemap", "Prefab", or the registered type name of a data asset.
+    // "Mesh", "Texture2D", "Cubemap", "Prefab", "Material", or the registered type name of a data asset.
     std::string type;
     std::string entry;
     // Textures: pixels are linear rather than sRGB-encoded colour.

@@ -16,6 +16,7 @@
 
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/BundleLimits.h"
+#include "platform/assets/MaterialFile.h"
 
 namespace Platform {
 
@@ -28,6 +29,10 @@ public:
     AssetBundleSet& operator=(const AssetBundleSet&) = delete;
 
     const BundleLimits& limits() const { return limits_; }
+
+    // Where material entries find their shaders by name; without one, materials fail to read.
+    void setShaderLookup(ShaderLookup lookup) { shaderLookup_ = std::move(lookup); }
+    const ShaderLookup& shaderLookup() const { return shaderLookup_; }
 
     // Opens a bundle and reads its manifest; nullptr with `error` when the archive or manifest is bad or
     // a bundle of the same name is already open. `label` names the bundle in messages (default: the file name). The set owns the bundle until it is unloaded.
@@ -52,6 +57,7 @@ private:
     AssetBundle* adopt(std::unique_ptr<BundleArchive> archive, std::string& error);
 
     BundleLimits limits_;
+    ShaderLookup shaderLookup_;
     std::vector<std::unique_ptr<AssetBundle>> bundles_;
     std::vector<std::shared_ptr<Object>> retained_;
     // Assets being read at once, across bundles, because each refers to the next.
