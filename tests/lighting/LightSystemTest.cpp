@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/gfx/recording/RecordingDevice.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CommandBuffer.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/core/Player.h"
 #include "platform/core/PropertyId.h"
 #include "platform/core/Scene.h"
@@ -20,6 +25,8 @@
 #include "xrp/LightingTypes.h"
 #include "xrp/PropertyXRP.h"
 #include "xrp/XPipeline.h"
+#include "xrp/Const.h"
+#include "LightingTestSupport.h"
 
 using Platform::Color;
 using Platform::Shader;
@@ -236,4 +243,82 @@ TEST(LightingTypes, ComponentsAreMadeByTheirNames) {
         EXPECT_EQ(object->typeName(), name);
         EXPECT_TRUE(dynamic_cast<XRP::XLighting*>(object.get())) << name;
     }
+}
+
+namespace {
+
+// Frames of a running base pipeline on the recording device: two cameras, A before B, both seeing one
+// lit triangle.
+class LightingFrameTest : public LightSystemTest {
+protected:
+    void SetUp() override {
+        LightSystemTest::SetUp();
+        Platform::RenderPipelineManager::reset();
+        Platform::Graphics::setDevice(&device);
+        LightingTest::runPipelineWith(device, XRP::ReflectionType::CUBEMAP_REFLECTION);
+        device.clearRecords();
+        lit = std::make_shared<Platform::Material>(
+            Shader::loadFile(LightingTest::contentDir() / "shaders" / "Lit.shader"), "Lit");
+        auto* triangle = scene.createObject("Triangle")->addComponent<Platform::MeshRenderer>();
+        triangle->setMesh(XRP::Const::fullscreenTriangle());
+        triangle->setSharedMaterial(lit);
+        for (const char* name : {"A", "B"}) {
+            auto* object = scene.createObject(name);
+            object->transform().setPosition({0, 0, -5});
+            cameras.push_back(object->addComponent<Platform::Camera>());
+            cameras.back()->setDepth(float(cameras.size()));
+        }
+    }
+    void TearDown() override {
+        Platform::RenderPipelineManager::reset();
+        LightSystemTest::TearDown();
+    }
+
+    // "_WorldSpaceLightPos0" of each lit draw of the last frame, in draw order.
+    std::vector<glm::vec4> litDirections() const {
+        std::vector<glm::vec4> out;
+        for (const auto& d : device.draws())
+            if (d.material == "Lit") out.push_back(d.vectorValue("_WorldSpaceLightPos0").value_or(glm::vec4(-9)));
+        return out;
+    }
+
+    Platform::Gfx::RecordingDevice device;
+    Platform::Scene scene;
+    std::vector<Platform::Camera*> cameras;
+    std::shared_ptr<Platform::Material> lit;
+};
+
+}  // namespace
+
+TEST_F(LightingFrameTest, DirectionWrittenBetweenTwoCamerasReachesTheSecond) {
+    LightSystem::setDirDirect({0, 1, 0});
+    auto& begin = Platform::RenderPipelineManager::beginCameraRendering();
+    const auto hook = begin.add([this](Platform::RenderContext&, Platform::Camera& camera) {
+        if (&camera == cameras[1]) LightSystem::setDirDirect({1, 0, 0});
+    });
+    Platform::RenderPipelineManager::renderFrame(device);
+    begin.remove(hook);
+    const auto directions = litDirections();
+    ASSERT_EQ(directions.size(), 2u) << "one lit draw per camera";
+    EXPECT_EQ(directions[0], glm::vec4(0, 1, 0, 0)) << "camera A";
+    EXPECT_EQ(directions[1], glm::vec4(1, 0, 0, 0)) << "camera B";
+}
+
+TEST_F(LightingFrameTest, AmbientIsInForceForDrawsOutsideThePipeline) {
+    const Color ambient(0.25f, 0.5f, 0.75f, 1.0f);
+    LightSystem::setColorAmbient(ambient);
+    // A command buffer run at once, outside any frame of the pipeline.
+    Platform::CommandBuffer cmd("Outside");
+    cmd.setRenderTarget(Platform::RenderTargetIdentifier::cameraTarget());
+    cmd.drawMesh(XRP::Const::fullscreenTriangle(), glm::mat4(1.0f), lit);
+    Platform::Graphics::executeCommandBuffer(cmd);
+    ASSERT_EQ(device.draws().size(), 1u);
+    EXPECT_EQ(device.draws()[0].vectorValue("_AmbientColor"), ambient.toVec4());
+
+    // A stored-only write (XLighting's) is not: it reaches shaders with the next camera.
+    XPipeline::_AmbientColor = Color::red;
+    device.clearRecords();
+    Platform::Graphics::executeCommandBuffer(cmd);
+    ASSERT_EQ(device.draws().size(), 1u);
+    EXPECT_EQ(device.draws()[0].vectorValue("_AmbientColor"), ambient.toVec4());
 }
