@@ -15,6 +15,8 @@
 #include "TestPipeline.h"
 #include "car_rp/CarPipeline.h"
 #include "car_rp/CarPipelineAsset.h"
+#include "car_rp/PropertyCarRP.h"
+#include "platform/render/Shader.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Player.h"
