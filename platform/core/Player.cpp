@@ -74,8 +74,9 @@ void Player::run() {
         last = begin;
         frame(dt);
 
+        // With vertical sync on, presenting paces the frames and the target frame rate is not held.
         const int fps = Application::targetFrameRate();
-        if (fps > 0) {
+        if (fps > 0 && Application::vSyncCount() == 0) {
             const auto deadline = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
             std::this_thread::sleep_until(deadline);
         }

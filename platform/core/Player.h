@@ -1,7 +1,8 @@
 #pragma once
 // The frame loop. One frame: sample the clock -> frame-start hooks (input) -> start for new components
 // -> updates -> late updates -> the render hook -> end-of-frame destruction. Two modes: `step(dt)` with a
-// manual clock (tests) and `run()` on the real clock holding Application::targetFrameRate.
+// manual clock (tests) and `run()` on the real clock holding Application::targetFrameRate (unless vertical
+// sync is on: then presenting paces the frames).
 // Main thread only, except requestQuit.
 
 #include <atomic>

@@ -175,6 +175,13 @@ void GfxDevice::retire(TextureHandle h, bool temporary) {
     textures_.free(h);
 }
 
+void GfxDevice::setVSyncCount(int count) {
+    count = std::max(count, 0);
+    if (count == vSyncCount_) return;
+    vSyncCount_ = count;
+    vSyncChanged(count);
+}
+
 bool GfxDevice::prepare(const cmd::BeginFrame& c) {
     frame_ = c.frame;
     return true;

@@ -92,6 +92,11 @@ public:
     std::uint64_t frame() const { return frame_; }
     const TextureDesc* textureDesc(TextureHandle h) const;
 
+    // Vertical blanks each present waits for (0: none, the default). Devices that present to a window
+    // apply it through vSyncChanged; others keep it only to report it.
+    void setVSyncCount(int count);
+    int vSyncCount() const { return vSyncCount_; }
+
 protected:
 #define SHOWROOM_GFX_EXECUTE_DECL(Name) virtual void execute(const cmd::Name& c) = 0;
     SHOWROOM_GFX_COMMANDS(SHOWROOM_GFX_EXECUTE_DECL)
@@ -103,6 +108,9 @@ protected:
     bool failed(ProgramHandle h) const;
 
     void report(DiagnosticKind kind, std::string message);
+
+    // Called by setVSyncCount when the count changes.
+    virtual void vSyncChanged(int /*count*/) {}
 
 private:
 #define SHOWROOM_GFX_PREPARE_DECL(Name) bool prepare(const cmd::Name& c);
@@ -135,6 +143,7 @@ private:
     std::vector<Diagnostic> diagnostics_;
     std::shared_ptr<ReleaseQueue> releaseQueue_;
     std::uint64_t frame_ = 0;
+    int vSyncCount_ = 0;
     bool inPass_ = false;
     std::vector<std::uint64_t> passTextures_;  // keys of the textures bound by the open pass
 };

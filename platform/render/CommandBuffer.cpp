@@ -75,6 +75,10 @@ void CommandBuffer::copyTexture(const RenderTargetIdentifier& source, const Rend
     commands_.emplace_back(CopyTexture{source, destination});
 }
 
+void CommandBuffer::readPixels(const RenderTargetIdentifier& source, std::shared_ptr<Gfx::Image> result) {
+    if (result) commands_.emplace_back(ReadPixels{source, std::move(result)});
+}
+
 void CommandBuffer::drawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std::shared_ptr<Material> material,
                              int submesh, int pass, const MaterialPropertyBlock* block) {
     DrawMesh c;

@@ -18,6 +18,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/Image.h"
 #include "platform/render/MaterialPropertyBlock.h"
 #include "platform/render/PropertySheet.h"
 #include "platform/render/RenderTargetIdentifier.h"
@@ -115,10 +116,15 @@ struct CopyTexture {
     RenderTargetIdentifier source;
     RenderTargetIdentifier destination;
 };
+// Fills `result` with the pixels of one level of a target when the command runs.
+struct ReadPixels {
+    RenderTargetIdentifier source;
+    std::shared_ptr<Gfx::Image> result;
+};
 
 using Any = std::variant<SetRenderTarget, ClearRenderTarget, GetTemporary, ReleaseTemporary, Blit, DrawMesh,
                          DrawRendererList, SetGlobal, SetGlobalKeyword, SetViewProjection, BeginSample, EndSample,
-                         CopyTexture>;
+                         CopyTexture, ReadPixels>;
 
 }  // namespace RenderCommand
 
@@ -162,6 +168,9 @@ public:
                         const MaterialPropertyBlock* block = nullptr);
     // A whole level of a face/slice into another target of the same size.
     void copyTexture(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination);
+    // The pixels of `source` (its face, mip and slice; the camera target or the screen too) read back
+    // into `result` when the buffer runs: RGBA8, or RGBA32F for float targets; bottom row first.
+    void readPixels(const RenderTargetIdentifier& source, std::shared_ptr<Gfx::Image> result);
 
     // --- draws ---
     void drawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std::shared_ptr<Material> material,

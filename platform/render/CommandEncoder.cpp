@@ -70,11 +70,11 @@ void CommandEncoder::setupCamera(const CameraSetup& camera) {
     camera_ = camera;
     view_ = camera.view;
     projection_ = camera.projection;
-    // The camera's target becomes current, as if set without clearing.
+    // The camera's target becomes current, as if set without clearing; its pass is opened by the first
+    // clear or draw, so that a camera whose commands set other targets first costs no empty pass.
     RenderCommand::SetRenderTarget c;
     c.colors.push_back({RenderTargetIdentifier::cameraTarget(), Gfx::LoadAction::Load, Gfx::StoreAction::Store});
-    (*this)(c);
-    passOpen_ = false;  // opened by the first clear or draw
+    setRenderTarget(c, false);
 }
 
 void CommandEncoder::encode(const RenderCommand::Any& command) {
@@ -151,7 +151,7 @@ bool CommandEncoder::attachment(const RenderTargetIdentifier& id, Gfx::cmd::Atta
     return true;
 }
 
-void CommandEncoder::beginPass(Gfx::cmd::BeginPass pass, glm::ivec2 size, bool intoTexture) {
+void CommandEncoder::beginPass(Gfx::cmd::BeginPass pass, glm::ivec2 size, bool intoTexture, bool open) {
     targetKeys_.clear();
     for (const auto& a : pass.colors)
         if (!a.screen) targetKeys_.push_back(a.texture.key());
@@ -160,8 +160,12 @@ void CommandEncoder::beginPass(Gfx::cmd::BeginPass pass, glm::ivec2 size, bool i
     targetSize_ = size;
     targetIsTexture_ = intoTexture;
     hasTarget_ = true;
-    stream_.emplace_back(std::move(pass));
-    passOpen_ = true;
+    if (open) {
+        // A pass still open (one that nothing closed) ends here, before the next one begins.
+        finishPass();
+        stream_.emplace_back(std::move(pass));
+    }
+    passOpen_ = open;
 }
 
 bool CommandEncoder::ensurePass(const char* call) {
@@ -176,11 +180,13 @@ bool CommandEncoder::ensurePass(const char* call) {
     for (auto& a : pass.colors) a.load = Gfx::LoadAction::Load;
     pass.depth.load = Gfx::LoadAction::Load;
     pass.call = call;
-    beginPass(std::move(pass), targetSize_, targetIsTexture_);
+    beginPass(std::move(pass), targetSize_, targetIsTexture_, true);
     return true;
 }
 
-void CommandEncoder::operator()(const RenderCommand::SetRenderTarget& c) {
+void CommandEncoder::operator()(const RenderCommand::SetRenderTarget& c) { setRenderTarget(c, true); }
+
+void CommandEncoder::setRenderTarget(const RenderCommand::SetRenderTarget& c, bool open) {
     Gfx::cmd::BeginPass pass;
     pass.call = "setRenderTarget";
     glm::ivec2 size{0};
@@ -227,7 +233,7 @@ void CommandEncoder::operator()(const RenderCommand::SetRenderTarget& c) {
         hasTarget_ = false;
         return;
     }
-    beginPass(std::move(pass), size, intoTexture);
+    beginPass(std::move(pass), size, intoTexture, open);
 }
 
 void CommandEncoder::operator()(const RenderCommand::ClearRenderTarget& c) {
@@ -366,6 +372,16 @@ void CommandEncoder::operator()(const RenderCommand::CopyTexture& c) {
     }
     stream_.emplace_back(std::move(copy));
     passOpen_ = false;  // the device ends the pass around copies
+}
+
+void CommandEncoder::operator()(const RenderCommand::ReadPixels& c) {
+    Gfx::cmd::ReadPixels read;
+    read.call = "readPixels";
+    read.result = c.result;
+    Resolved source;
+    if (!attachment(c.source, read.source, source, "readPixels")) return;
+    stream_.emplace_back(std::move(read));
+    passOpen_ = false;  // the device ends the pass around read-backs
 }
 
 bool CommandEncoder::resolveTexture(const PropertyValue* value, Gfx::cmd::TextureBinding& binding, glm::vec4& texelSize,

@@ -93,10 +93,13 @@ private:
     void operator()(const RenderCommand::BeginSample& c);
     void operator()(const RenderCommand::EndSample& c);
     void operator()(const RenderCommand::CopyTexture& c);
+    void operator()(const RenderCommand::ReadPixels& c);
 
     bool resolve(const RenderTargetIdentifier& id, Resolved& out, const char* call);
     bool attachment(const RenderTargetIdentifier& id, Gfx::cmd::Attachment& out, Resolved& resolved, const char* call);
-    void beginPass(Gfx::cmd::BeginPass pass, glm::ivec2 size, bool intoTexture);
+    // Makes the pass the current target; `open`: begins it in the stream now.
+    void beginPass(Gfx::cmd::BeginPass pass, glm::ivec2 size, bool intoTexture, bool open);
+    void setRenderTarget(const RenderCommand::SetRenderTarget& c, bool open);
     // Opens the current target again (loading its content) when a pass was closed in between.
     bool ensurePass(const char* call);
     void draw(const DrawRequest& request);

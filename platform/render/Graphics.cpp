@@ -90,4 +90,21 @@ void Graphics::executeCommandBuffer(const CommandBuffer& buffer) {
     gDevice->submit(stream);
 }
 
+Gfx::Image Graphics::readPixels(const RenderTargetIdentifier& target) {
+    auto image = std::make_shared<Gfx::Image>();
+    CommandBuffer buffer("Read pixels");
+    buffer.readPixels(target, image);
+    executeCommandBuffer(buffer);
+    return std::move(*image);
+}
+
+bool Graphics::saveToPng(const RenderTargetIdentifier& target, const std::filesystem::path& path, std::string& error) {
+    const auto image = readPixels(target);
+    if (image.empty()) {
+        error = "cannot read the target back for '" + path.string() + "'";
+        return false;
+    }
+    return image.savePng(path, error);
+}
+
 }  // namespace Platform

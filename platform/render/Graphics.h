@@ -4,12 +4,16 @@
 // ordinary renderer passes of every camera, and command buffers run at once outside any frame's
 // context. Main thread only.
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include <glm/glm.hpp>
 
 #include "platform/core/Bounds.h"
 #include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/Image.h"
+#include "platform/render/RenderTargetIdentifier.h"
 
 namespace Platform {
 
@@ -49,6 +53,13 @@ public:
     // Runs the buffer's commands on the device now, in a frame of their own when none is open, with the
     // process-wide globals. Nothing happens (one error) without a device.
     static void executeCommandBuffer(const CommandBuffer& buffer);
+
+    // Reads one level of a texture (its face, mip and slice) or the screen back now: RGBA8, or RGBA32F
+    // for float targets, bottom row first. Temporary targets are read inside their frame with
+    // CommandBuffer::readPixels instead. An empty image when it cannot be read (logged).
+    static Gfx::Image readPixels(const RenderTargetIdentifier& target);
+    // The same, written as an 8-bit PNG (float channels clamped); false with `error` set on failure.
+    static bool saveToPng(const RenderTargetIdentifier& target, const std::filesystem::path& path, std::string& error);
 };
 
 }  // namespace Platform

@@ -1,5 +1,6 @@
 #include "platform/render/RenderPipelineManager.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Player.h"
 #include "platform/core/Time.h"
@@ -63,6 +64,7 @@ void RenderPipelineManager::renderFrame(Gfx::GfxDevice& device, const std::vecto
             if (!s.pipeline) Log::error("render pipeline asset '" + s.asset->name() + "' made no pipeline");
         }
     }
+    device.setVSyncCount(Application::vSyncCount());
     RenderContext context(device);
     context.setTime(Time::time());
     context.beginFrame(++s.frames);
