@@ -22,8 +22,9 @@
 
 namespace CarTest {
 
+// `uniforms` are GLSL declarations for the fragment stage: the values a draw is recorded with.
 inline std::shared_ptr<Platform::Shader> testShader(const std::string& name, const std::string& properties,
-                                                    const std::string& keywords = "") {
+                                                    const std::string& keywords = "", const std::string& uniforms = "") {
     const std::string text = R"({ "name": ")" + name + R"(", "properties": [ )" + properties + R"( ],
       "keywords": [ )" + keywords + R"( ],
       "passes": [ { "name": "Forward", "tags": { "LightMode": "ForwardBase" }, "vertex": "v", "fragment": "f" } ] }
@@ -32,6 +33,7 @@ in vec3 a_position;
 void main() { gl_Position = vec4(a_position, 1.0); }
 @@ f
 precision highp float;
+)" + uniforms + R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
@@ -46,10 +48,12 @@ public:
     CarAssets() {
         const std::string color = R"({ "name": "_Color", "type": "Color", "default": [1, 1, 1, 1] })";
         const std::string highlight = R"({ "name": "Highlight", "type": "Int", "default": 0 })";
-        auto paint = testShader("Test/CarPaint", color + ", " + highlight);
-        auto glass = testShader("Test/Glass", color + ", " + highlight);
+        const std::string paintUniforms = "uniform vec4 _Color;\nuniform int Highlight;";
+        auto paint = testShader("Test/CarPaint", color + ", " + highlight, "", paintUniforms);
+        auto glass = testShader("Test/Glass", color + ", " + highlight, "", paintUniforms);
         auto plain = testShader("Test/Plain", color);
-        auto tyre = testShader("Test/Tyre", color + R"(, { "name": "_FXColor", "type": "Color", "default": [0, 0, 0, 1] })");
+        auto tyre = testShader("Test/Tyre", color + R"(, { "name": "_FXColor", "type": "Color", "default": [0, 0, 0, 1] })", "",
+                               "uniform vec4 _Color;\nuniform vec4 _FXColor;");
         auto light = testShader("Test/Light", color + R"(, { "name": "_BaseColor", "type": "Color", "default": [1, 1, 1, 1] },
             { "name": "_EmissionColor", "type": "Color", "default": [0, 0, 0, 1] },
             { "name": "ratio", "type": "Float", "default": 0 })", R"("EMISSION")");

@@ -101,6 +101,9 @@ TEST_F(CarControl, PreparesOneHighlightTwinPerMaterialWithTheHighlightProperty) 
         EXPECT_EQ(content.mat(t.source).findValue(Property::Highlight), nullptr);
     }
     EXPECT_FALSE(car->highlightTwin(&content.mat("Trim")));
+    // The rear right glass also carries the door trim (its seal): the doors were prepared first, so
+    // that twin keeps their mask.
+    EXPECT_EQ(materialNames("DoorRB/WindowRB/GlassRB"), (Strings{"Glass", "DoorTrim"}));
     // The renderers keep their source materials.
     EXPECT_EQ(materialNames("DoorLF/PanelLF"), (Strings{"Paint", "DoorTrim"}));
     EXPECT_EQ(materialNames("DoorLF/WindowLF/GlassLF"), (Strings{"Glass"}));
@@ -208,7 +211,7 @@ TEST_F(CarControl, HighlightModeClosesOpenPartsFastHighlightsThemAndRestoresThem
     EXPECT_EQ(car->stateTrunk(), 0.5f);
     EXPECT_EQ(materialNames("DoorLF/PanelLF"), (Strings{"Paint Instance", "DoorTrim Instance"}));
     EXPECT_EQ(materialNames("DoorLF/WindowLF/GlassLF"), (Strings{"Glass"}));
-    EXPECT_EQ(materialNames("DoorRB/WindowRB/GlassRB"), (Strings{"Glass Instance"}));
+    EXPECT_EQ(materialNames("DoorRB/WindowRB/GlassRB"), (Strings{"Glass Instance", "DoorTrim Instance"}));
     EXPECT_EQ(materialNames("DoorRB/PanelRB"), (Strings{"Accent", "DoorTrim"}));
     EXPECT_EQ(materialNames("Trunk/TrunkLid"), (Strings{"Paint Instance", "Trim"}));
 
@@ -231,7 +234,7 @@ TEST_F(CarControl, HighlightModeClosesOpenPartsFastHighlightsThemAndRestoresThem
     car->setIsHighlight(false);
     EXPECT_FALSE(car->isHighlight());
     EXPECT_EQ(materialNames("DoorLF/PanelLF"), (Strings{"Paint", "DoorTrim"}));
-    EXPECT_EQ(materialNames("DoorRB/WindowRB/GlassRB"), (Strings{"Glass"}));
+    EXPECT_EQ(materialNames("DoorRB/WindowRB/GlassRB"), (Strings{"Glass", "DoorTrim"}));
     EXPECT_EQ(materialNames("Trunk/TrunkLid"), (Strings{"Paint", "Trim"}));
     // Reopening uses the normal durations: 1.2 s for the door, 2 s for the window, 1.5 s for the trunk.
     expectRequest(1.0f * 2.1f);
