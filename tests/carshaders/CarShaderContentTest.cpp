@@ -1,21 +1,18 @@
-// The shipped car shaders: each loads, declares what the car model writes into its materials, reads the
-// light globals under their names, and compiles in every keyword variant (GLSL ES 3.00, glslang).
+// The shipped car shaders: each loads, declares what the car model writes into its materials and reads
+// the light globals under their names. (Every variant's GLSL is checked with glslang by the content
+// shader test of the render suite, and built on the device by the GPU suite here.)
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 
 #include "controller/CarLight.h"
 #include "platform/core/PropertyId.h"
 #include "platform/render/Material.h"
 #include "tests/carshaders/CarShaders.h"
 #include "tests/core_util/LogCapture.h"
-#include "tests/core_util/TempFolder.h"
 
 namespace CarShaderTest {
 namespace {
@@ -192,30 +189,6 @@ TEST(CarShaderValues, PlateReadsTheGlyphCellsAsGlobalArrays) {
         EXPECT_FALSE(plate->findProperty(PropertyId::of(name))) << name << " must stay a global";
     }
     EXPECT_TRUE(findUniform(plate->passes()[0].samplers, "_GlyphTex"));
-}
-
-// Every keyword combination of every pass, both stages, through the reference compiler.
-TEST_P(CarShaderContract, EveryVariantCompilesAsGlslEs300) {
-    const char* validator = SHOWROOM_GLSLANG;
-    ASSERT_TRUE(std::filesystem::exists(validator)) << "glslangValidator not found (glslang-tools)";
-    TestSupport::TempFolder folder;
-    const std::uint64_t variants = std::uint64_t(1) << shader->keywords().size();
-    for (int pass = 0; pass < shader->passCount(); ++pass) {
-        for (std::uint64_t mask = 0; mask < variants; ++mask) {
-            for (bool fragment : {false, true}) {
-                const auto file = folder.path() / (fragment ? "stage.frag" : "stage.vert");
-                std::ofstream(file) << shader->stageSource(pass, fragment, mask);
-                const auto log = folder.path() / "log.txt";
-                const std::string command = std::string(validator) + " -S " + (fragment ? "frag " : "vert ") + file.string() +
-                                            " > " + log.string() + " 2>&1";
-                const int status = std::system(command.c_str());
-                std::ostringstream output;
-                output << std::ifstream(log).rdbuf();
-                EXPECT_EQ(status, 0) << shader->variantLabel(pass, mask) << (fragment ? " fragment" : " vertex") << ":\n"
-                                     << output.str();
-            }
-        }
-    }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
     {"name": "_ClearCoat", "type": "Float", "default": 1.0},
     {"name": "_ClearCoatSmoothness", "type": "Float", "default": 0.94},
     {"name": "_FlakeScale", "type": "Float", "default": 600.0},
-    {"name": "_FlakeIntensity", "type": "Float", "default": 0.25},
+    {"name": "_FlakeIntensity", "type": "Float", "default": 0.2},
     {"name": "_ReflIntensity", "type": "Float", "default": 1.0},
     {"name": "_ReflMapDefault", "type": "Cubemap", "default": "black"},
     {"name": "Highlight", "type": "Int", "default": 0},
@@ -172,12 +172,15 @@ vec3 applyHighlight(vec3 color, float nv) {
     return mix(color, _HighlightColor.rgb, saturate(_HighlightColor.a * (0.35 + 0.65 * rim)));
 }
 
-// One random direction per flake cell of the object-space position.
+// One random direction per flake cell of the object-space position, fading out where a cell is
+// smaller than a pixel: flakes are seen only up close, and never as noise.
 vec3 flakeOffset(vec3 p) {
-    uvec3 q = uvec3(ivec3(floor(p * _FlakeScale)) + ivec3(1 << 20));
+    vec3 cells = p * _FlakeScale;
+    float fade = saturate(1.5 - 2.0 * length(fwidth(cells)));
+    uvec3 q = uvec3(ivec3(floor(cells)) + ivec3(1 << 20));
     q = q * uvec3(1597334673u, 3812015801u, 2798796415u);
     q = (q.x ^ q.y ^ q.z) * uvec3(1597334673u, 3812015801u, 2798796415u);
-    return vec3(q >> 8u) * (2.0 / 16777215.0) - 1.0;
+    return (vec3(q >> 8u) * (2.0 / 16777215.0) - 1.0) * fade;
 }
 
 void main() {
