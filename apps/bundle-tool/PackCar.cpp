@@ -1,0 +1,352 @@
+#include "apps/bundle-tool/PackCar.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/assets/MeshFile.h"
+#include "platform/core/Conventions.h"
+
+namespace BundleTool {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr const char* kDefaultShader = "Showroom/Lit";
+// Door-index order of the car's doors and windows.
+const char* const kDoors[] = {"LF", "LB", "RF", "RB"};
+// Order of the four wheels of a design.
+const char* const kWheels[] = {"LB", "LF", "RB", "RF"};
+
+struct Packer {
+    const Model& model;
+    const Json& d;
+    std::string& error;
+    std::string carName;
+    // Path of every node from the car's root; names taken by more than one node map to "".
+    std::map<std::string, std::string> pathByName;
+    std::map<std::string, int> indexByName;
+    std::vector<std::vector<int>> children;
+    std::vector<std::string> materialNames;
+    std::map<std::string, Json> materialEntries;
+
+    bool fail(const std::string& where, const std::string& why) {
+        error = "descriptor: " + where + ": " + why;
+        return false;
+    }
+
+    bool nodeRef(const std::string& where, const Json& name, Json& out) {
+        if (!name.is_string()) return fail(where, "expected a node name");
+        auto it = pathByName.find(name.get<std::string>());
+        if (it == pathByName.end()) return fail(where, "no node '" + name.get<std::string>() + "' in the model");
+        if (it->second.empty()) return fail(where, "more than one node is named '" + name.get<std::string>() + "'");
+        out = {{"path", it->second}, {"component", "Transform"}};
+        return true;
+    }
+
+    // Turns {"node": X} into a transform reference and {"material": X} into a bundle asset reference,
+    // everywhere inside `value`.
+    bool translate(const std::string& where, Json& value) {
+        if (value.is_object()) {
+            if (value.size() == 1 && value.contains("node")) return nodeRef(where, value["node"], value);
+            if (value.size() == 1 && value.contains("material")) {
+                if (!value["material"].is_string() || !materialEntries.count(value["material"].get<std::string>()))
+                    return fail(where, "no material " + value["material"].dump());
+                value = {{"asset", value["material"]}};
+                return true;
+            }
+            for (auto it = value.begin(); it != value.end(); ++it)
+                if (!translate(where + "/" + it.key(), it.value())) return false;
+        } else if (value.is_array()) {
+            for (std::size_t i = 0; i < value.size(); ++i)
+                if (!translate(where + "/" + std::to_string(i), value[i])) return false;
+        }
+        return true;
+    }
+
+    void indexNodes(int node, const std::string& parentPath) {
+        const std::string& name = model.nodes[node].name;
+        const std::string path = parentPath + "/" + name;
+        auto [it, fresh] = pathByName.emplace(name, path);
+        if (!fresh) it->second.clear();
+        indexByName[name] = node;
+        for (int child : children[node]) indexNodes(child, path);
+    }
+
+    bool materials() {
+        const Json overrides = d.value("materials", Json::object());
+        if (!overrides.is_object()) return fail("materials", "expected an object");
+        for (std::size_t i = 0; i < model.materials.size(); ++i) {
+            const auto& m = model.materials[i];
+            std::string name = m.name.empty() ? "Material" + std::to_string(i) : m.name;
+            Json entry = {{"shader", kDefaultShader},
+                          {"colors", {{"_Color", {m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a}},
+                                      {"_EmissionColor", {m.emissive.r, m.emissive.g, m.emissive.b, 1.0f}}}},
+                          {"floats", {{"_Glossiness", 1.0f - m.roughness}}}};
+            if (auto it = overrides.find(name); it != overrides.end()) entry.merge_patch(*it);
+            materialNames.push_back(name);
+            materialEntries[name] = entry;
+        }
+        for (auto it = overrides.begin(); it != overrides.end(); ++it)
+            if (!materialEntries.count(it.key())) return fail("materials/" + it.key(), "the model has no such material");
+        return true;
+    }
+
+    // "paint" or "interior": {"materials": [live names], "presets": [{"Live": {patch}}, ...]} as MaterialPreset
+    // objects with local ids from `nextId`; adds the preset materials to the bundle's materials.
+    bool looks(const char* key, Json& objects, int& nextId, Json& live, Json& presets) {
+        presets = Json::array();
+        auto it = d.find(key);
+        if (it == d.end()) return true;
+        const Json& look = *it;
+        const Json liveNames = look.value("materials", Json::array());
+        if (!liveNames.is_array() || liveNames.empty()) return fail(std::string(key) + "/materials", "expected material names");
+        Json liveMats = Json::array();
+        for (const auto& n : liveNames) {
+            if (!n.is_string() || !materialEntries.count(n.get<std::string>())) return fail(std::string(key) + "/materials", "no material " + n.dump());
+            liveMats.push_back({{"asset", n}});
+        }
+        objects.push_back({{"id", nextId}, {"type", "MaterialPreset"}, {"fields", {{"mats", liveMats}}}});
+        live = {{"id", nextId++}};
+        const Json list = look.value("presets", Json::array());
+        if (!list.is_array()) return fail(std::string(key) + "/presets", "expected a list");
+        for (std::size_t p = 0; p < list.size(); ++p) {
+            const std::string where = std::string(key) + "/presets/" + std::to_string(p);
+            if (!list[p].is_object()) return fail(where, "expected an object of material changes");
+            Json mats = Json::array();
+            for (const auto& n : liveNames) {
+                Json entry = materialEntries[n.get<std::string>()];
+                if (auto patch = list[p].find(n.get<std::string>()); patch != list[p].end()) entry.merge_patch(*patch);
+                const std::string name = n.get<std::string>() + "@" + key + std::to_string(p);
+                materialEntries[name] = entry;
+                materialNames.push_back(name);
+                mats.push_back({{"asset", name}});
+            }
+            objects.push_back({{"id", nextId}, {"type", "MaterialPreset"}, {"fields", {{"mats", mats}}}});
+            presets.push_back({{"id", nextId++}});
+        }
+        return true;
+    }
+
+    Json nodeJson(int index, bool isRoot, const glm::quat& fixRotation, float fixScale, const glm::vec3& origin) {
+        const auto& n = model.nodes[index];
+        glm::vec3 position = n.position;
+        glm::quat rotation = n.rotation;
+        glm::vec3 scale = n.scale;
+        if (isRoot) {
+            position = fixRotation * (fixScale * (n.position - origin));
+            rotation = fixRotation * n.rotation;
+            scale = fixScale * n.scale;
+        }
+        Json node = {{"name", n.name},
+                     {"transform",
+                      {{"localPosition", {position.x, position.y, position.z}},
+                       {"localRotation", {rotation.x, rotation.y, rotation.z, rotation.w}},
+                       {"localScale", {scale.x, scale.y, scale.z}}}}};
+        if (n.mesh >= 0) {
+            Json mats = Json::array();
+            for (int m : model.meshMaterials[n.mesh])
+                mats.push_back(m >= 0 ? Json{{"asset", materialNames[m]}} : Json(nullptr));
+            node["components"] = Json::array({{{"type", "MeshRenderer"},
+                                               {"fields", {{"mesh", {{"asset", meshName(n.mesh)}}}, {"sharedMaterials", mats}}}}});
+        }
+        Json kids = Json::array();
+        for (int c : children[index]) kids.push_back(nodeJson(c, false, fixRotation, fixScale, origin));
+        if (!kids.empty()) node["children"] = kids;
+        return node;
+    }
+
+    std::string meshName(int mesh) const { return "Mesh" + std::to_string(mesh) + "_" + model.meshes[mesh]->name(); }
+
+    bool vec3(const Json& j, const char* key, glm::vec3& out) {
+        auto it = j.find(key);
+        if (it == j.end()) return true;
+        if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
+            return fail(std::string("fix/") + key, "expected three numbers");
+        out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+        return true;
+    }
+
+    bool build(Platform::BundleWriter& writer) {
+        if (!d.is_object()) return fail("", "expected an object");
+        carName = d.value("name", "");
+        if (carName.empty() || carName.find('/') != std::string::npos) return fail("name", "expected the car's name (no '/')");
+        std::string version;
+        if (!versionJson(d.value("version", Json()), version, error)) return fail("version", error);
+
+        children.resize(model.nodes.size());
+        for (std::size_t i = 0; i < model.nodes.size(); ++i) children[i] = model.nodes[i].children;
+        for (int root : model.roots) indexNodes(root, carName);
+        if (!materials()) return false;
+
+        // Wheel designs: each design's four wheels become the first children of its root, in wheel order.
+        Json wheels = Json::array();
+        const Json designs = d.value("wheels", Json::array());
+        if (!designs.is_array() || designs.empty()) return fail("wheels", "expected one or more wheel designs");
+        for (std::size_t w = 0; w < designs.size(); ++w) {
+            const std::string where = "wheels/" + std::to_string(w);
+            Json ref;
+            if (!designs[w].is_object() || !nodeRef(where + "/root", designs[w].value("root", Json()), ref)) return false;
+            const int root = indexByName[designs[w]["root"].get<std::string>()];
+            std::vector<int> ordered;
+            for (const char* wheel : kWheels) {
+                Json wheelRef;
+                if (!nodeRef(where + "/" + wheel, designs[w].value(wheel, Json()), wheelRef)) return false;
+                const int node = indexByName[designs[w][wheel].get<std::string>()];
+                if (std::find(children[root].begin(), children[root].end(), node) == children[root].end())
+                    return fail(where + "/" + wheel, "'" + model.nodes[node].name + "' is not a child of the design's root");
+                ordered.push_back(node);
+            }
+            for (int c : children[root])
+                if (std::find(ordered.begin(), ordered.end(), c) == ordered.end()) ordered.push_back(c);
+            children[root] = ordered;
+            wheels.push_back(ref);
+        }
+        pathByName.clear();
+        indexByName.clear();
+        for (int root : model.roots) indexNodes(root, carName);
+
+        Json controller = Json::object();
+        controller["presetCar"] = {{"asset", carName + "Preset"}};
+        controller["presetCarController"] = {{"asset", carName + "Controller"}};
+        controller["wheels"] = wheels;
+        const Json doors = d.value("doors", Json::object());
+        for (const char* door : kDoors)
+            if (!nodeRef(std::string("doors/") + door, doors.value(door, Json()), controller[std::string("door") + door])) return false;
+        const Json windows = d.value("windows", Json::object());
+        controller["doorWindows"] = Json::array();
+        for (const char* door : kDoors) {
+            Json ref;
+            if (!nodeRef(std::string("windows/") + door, windows.value(door, Json()), ref)) return false;
+            controller["doorWindows"].push_back(ref);
+        }
+        if (!nodeRef("trunk", d.value("trunk", Json()), controller["trunk"])) return false;
+        const Json chargers = d.value("chargers", Json::object());
+        if (chargers.contains("L") && !nodeRef("chargers/L", chargers["L"], controller["chargerL"])) return false;
+        if (chargers.contains("R") && !nodeRef("chargers/R", chargers["R"], controller["chargerR"])) return false;
+        if (d.contains("chargerCover") && !nodeRef("chargerCover", d["chargerCover"], controller["chargerCover"])) return false;
+        if (d.contains("ceiling") && !nodeRef("ceiling", d["ceiling"], controller["ceiling"])) return false;
+        for (const auto& [key, field] : {std::pair{"plates", "licenses"}, std::pair{"wheelTrunks", "wheelTrunks"}}) {
+            if (!d.contains(key)) continue;
+            if (!d[key].is_array()) return fail(key, "expected a list of node names");
+            controller[field] = Json::array();
+            for (std::size_t i = 0; i < d[key].size(); ++i) {
+                Json ref;
+                if (!nodeRef(std::string(key) + "/" + std::to_string(i), d[key][i], ref)) return false;
+                controller[field].push_back(ref);
+            }
+        }
+
+        // Car preset with its paint and interior looks.
+        Json presetObjects = Json::array();
+        int nextId = 2;
+        Json livePaint, paints, liveInterior, interiors;
+        if (!looks("paint", presetObjects, nextId, livePaint, paints) || !looks("interior", presetObjects, nextId, liveInterior, interiors))
+            return false;
+        Json presetFields = d.value("preset", Json::object());
+        if (!presetFields.is_object() || !translate("preset", presetFields)) return presetFields.is_object() ? false : fail("preset", "expected an object");
+        if (!livePaint.is_null()) presetFields["carPaintPreset"] = livePaint, presetFields["carPaintPresets"] = paints;
+        if (!liveInterior.is_null()) presetFields["interiorPreset"] = liveInterior, presetFields["interiorPresets"] = interiors;
+        presetObjects.insert(presetObjects.begin(), Json{{"id", 1}, {"type", "CarPreset"}, {"name", carName + "Preset"}, {"fields", presetFields}});
+
+        // Controller preset: version, lights, charger position, sentry-mode scale.
+        Json controllerFields = {{"versionAsset", {{"asset", carName + "Version"}}}};
+        for (const char* key : {"lights", "lightFlashes"}) {
+            Json list = d.value(key, Json::array());
+            if (!list.is_array()) return fail(key, "expected a list");
+            for (auto& light : list)
+                if (light.is_object() && light.contains("material")) light["mat"] = {{"material", light["material"]}}, light.erase("material");
+            if (!translate(key, list)) return false;
+            controllerFields[key] = list;
+        }
+        for (const char* key : {"posCharger", "scaleSentryMode"})
+            if (d.contains(key)) controllerFields[key] = d[key];
+
+        // Extras: components on the root with their fields as given, node and material names translated.
+        Json components = Json::array({{{"type", "CarController"}, {"fields", controller}}});
+        Json extras = d.value("extras", Json::array());
+        if (!extras.is_array()) return fail("extras", "expected a list");
+        for (std::size_t i = 0; i < extras.size(); ++i) {
+            const std::string where = "extras/" + std::to_string(i);
+            if (!extras[i].is_object() || !extras[i].value("type", Json()).is_string()) return fail(where, "expected {\"type\": ..., \"fields\": ...}");
+            Json fields = extras[i].value("fields", Json::object());
+            if (!translate(where + "/fields", fields)) return false;
+            components.push_back({{"type", extras[i]["type"]}, {"fields", fields}});
+        }
+
+        // The fix of the model's axes, units and origin applies to its top nodes under the car's root.
+        const Json fix = d.value("fix", Json::object());
+        if (!fix.is_object()) return fail("fix", "expected an object");
+        glm::vec3 euler(0.0f), origin(0.0f);
+        if (!vec3(fix, "rotation", euler) || !vec3(fix, "origin", origin)) return false;
+        const Json scaleValue = fix.value("scale", Json(1.0));
+        if (!scaleValue.is_number() || scaleValue.get<float>() <= 0.0f) return fail("fix/scale", "expected a number above 0");
+        const glm::quat fixRotation = Platform::eulerToQuat(euler);
+        Json kids = Json::array();
+        for (int root : model.roots) kids.push_back(nodeJson(root, true, fixRotation, scaleValue.get<float>(), origin));
+        const Json prefab = {{"root", {{"name", carName}, {"components", components}, {"children", kids}}}};
+
+        writer.addAsset(carName, "Prefab", "car.json", prefab.dump(1));
+        writer.addAsset(carName + "Version", "VersionAsset", "version.json", version);
+        writer.addAsset(carName + "Preset", "CarPreset", "preset_car.json", Json{{"objects", presetObjects}}.dump(1));
+        writer.addAsset(carName + "Controller", "PresetCarController", "preset_controller.json",
+                        Json{{"objects", Json::array({{{"type", "PresetCarController"}, {"fields", controllerFields}}})}}.dump(1));
+        for (std::size_t i = 0; i < materialNames.size(); ++i)
+            writer.addAsset(materialNames[i], "Material", "materials/" + std::to_string(i) + ".json", materialEntries[materialNames[i]].dump(1));
+        for (std::size_t i = 0; i < model.meshes.size(); ++i)
+            writer.addAsset(meshName(static_cast<int>(i)), "Mesh", "meshes/" + std::to_string(i) + ".mesh", Platform::encodeMesh(*model.meshes[i]));
+        return true;
+    }
+};
+
+}  // namespace
+
+bool versionJson(const Json& version, std::string& json, std::string& error) {
+    std::vector<std::uint64_t> parts;
+    if (version.is_string()) {
+        std::stringstream in(version.get<std::string>());
+        std::string part;
+        while (std::getline(in, part, '-')) {
+            if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos || part.size() > 10) break;
+            parts.push_back(std::stoull(part));
+        }
+    } else if (version.is_array()) {
+        for (const auto& p : version)
+            if (p.is_number_unsigned()) parts.push_back(p.get<std::uint64_t>());
+    }
+    if (parts.size() != 4 || std::any_of(parts.begin(), parts.end(), [](std::uint64_t p) { return p > 0xffffffffu; })) {
+        error = "expected \"year-month-day-version\" or four numbers";
+        return false;
+    }
+    json = Json{{"objects", Json::array({{{"type", "VersionAsset"},
+                                          {"fields", {{"year", parts[0]}, {"month", parts[1]}, {"day", parts[2]}, {"version", parts[3]}}}}})}}
+               .dump();
+    return true;
+}
+
+bool buildCarBundle(const Model& model, const Json& descriptor, Platform::BundleWriter& writer, std::string& error) {
+    Packer packer{model, descriptor, error, {}, {}, {}, {}, {}, {}};
+    return packer.build(writer);
+}
+
+bool packCar(const fs::path& modelFile, const fs::path& descriptorFile, const fs::path& out, std::string& error) {
+    std::ifstream in(descriptorFile);
+    const Json descriptor = Json::parse(in, nullptr, false);
+    if (!in.is_open() || descriptor.is_discarded()) {
+        error = descriptorFile.string() + ": not a JSON file";
+        return false;
+    }
+    Model model;
+    if (!loadGltf(modelFile, model, error)) return false;
+    Platform::BundleWriter writer(descriptor.value("name", ""));
+    if (!buildCarBundle(model, descriptor, writer, error)) {
+        error = descriptorFile.string() + ": " + error;
+        return false;
+    }
+    return writer.write(out, error);
+}
+
+}  // namespace BundleTool

@@ -1,0 +1,25 @@
+#pragma once
+// pack-car: a glTF 2.0 model plus a car descriptor (docs/CONTENT.md, "Car descriptor") becomes a car bundle:
+// the car prefab whose root carries the CarController with every role the descriptor names, the model's
+// meshes and materials, the paint and interior looks, the car and controller presets and one VersionAsset.
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/bundle-tool/GltfModel.h"
+#include "platform/assets/BundleWriter.h"
+
+namespace BundleTool {
+
+// Builds the bundle from a model already read; false with `error` naming the descriptor key at fault.
+bool buildCarBundle(const Model& model, const nlohmann::json& descriptor, Platform::BundleWriter& writer, std::string& error);
+// Reads both files and writes the bundle to `out`.
+bool packCar(const std::filesystem::path& modelFile, const std::filesystem::path& descriptorFile, const std::filesystem::path& out,
+             std::string& error);
+
+// "2024-3-7-2" or [2024, 3, 7, 2] as a VersionAsset content file; false when it is neither.
+bool versionJson(const nlohmann::json& version, std::string& json, std::string& error);
+
+}  // namespace BundleTool

@@ -1,0 +1,35 @@
+#include "apps/preview/PreviewMain.h"
+
+#include "car_rp/CarPipeline.h"
+#include "controller/LightingAsset.h"
+#include "platform/core/Log.h"
+#include "platform/render/Shader.h"
+#include "xrp/LightSystem.h"
+#include "xrp/ReflectionSystem.h"
+
+namespace Showroom::Preview {
+
+void PreviewMain::setLightingAsset(std::shared_ptr<Controller::LightingAsset> asset) {
+    AMain::setLightingAsset(asset);
+    if (!asset) return;
+    if (!asset->SH.empty()) XRP::LightSystem::setSH(asset->SH);
+    if (asset->texture) {
+        if (!reflectionFilter_) {
+            auto shader = Platform::Shader::loadFile(contentFolder_ / "shaders" / "ReflectionFilter.shader");
+            if (shader) reflectionFilter_ = std::make_shared<Platform::Material>(shader, "ReflectionFilter");
+        }
+        if (reflectionFilter_) {
+            XRP::ReflectionSystem::setup(asset->texture, reflectionFilter_);
+            XRP::ReflectionSystem::update();
+        } else {
+            Platform::Log::error("Preview: no reflection filter shader in " + contentFolder_.string() + "; reflections stay unset");
+        }
+    }
+    CarRP::CarPipeline::startRender(0.5f);
+}
+
+void PreviewMain::update() {
+    if (XRP::ReflectionSystem::process()) CarRP::CarPipeline::startRender(0.1f);
+}
+
+}  // namespace Showroom::Preview

@@ -1,0 +1,136 @@
+#pragma once
+// One preview of one car, shared by the runner and the viewer: the module started on a given device
+// with a scene of a main camera, the orbit camera (CamController) driven by the input manager, the car
+// pipeline, the preview root and the car loader; the in-process host that prints every callback; the
+// loopback server with the built-in bundles. A load runs on the player's frames until the car is shown
+// (activated, the camera placed from its preset) or the loader reported an error.
+//
+// Main thread only. One session per process at a time (the pipeline, the bridge and the reflection
+// system are process-wide).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "car_rp/ERenderState.h"
+#include "platform/core/ModuleConfig.h"
+#include "platform/core/Player.h"
+#include "platform/core/Scene.h"
+#include "x_input/CamPreset.h"
+
+namespace Platform {
+class BundleServer;
+class Camera;
+class InProcessHost;
+namespace Gfx {
+class GfxDevice;
+}
+}  // namespace Platform
+namespace XInput {
+class CamController;
+class InputMgr;
+}  // namespace XInput
+namespace CarRP {
+class CarPipelineAsset;
+}
+namespace Controller::App {
+class LoaderOuterController;
+}
+
+namespace Showroom::Preview {
+
+class PreviewMain;
+
+class PreviewSession {
+public:
+    enum class LoadState { Idle, Loading, Shown, Failed };
+
+    struct Setup {
+        std::string car;
+        // Built-in bundles; empty: BuiltinBundles::findFolder.
+        std::filesystem::path bundleFolder;
+        // Where the host's callbacks are printed; must outlive the session.
+        std::ostream* out = nullptr;
+        // Folders of the module; empty fields come from ModuleConfig::desktopDefaults().
+        Platform::ModuleConfig module;
+    };
+
+    PreviewSession();
+    ~PreviewSession();
+    PreviewSession(const PreviewSession&) = delete;
+    PreviewSession& operator=(const PreviewSession&) = delete;
+
+    // Starts everything on `device` (which must outlive the session) at the device's screen size. False
+    // with `error` naming what is missing (content, built-in bundles for the car, the server).
+    bool start(Platform::Gfx::GfxDevice& device, const Setup& setup, std::string& error);
+
+    // Asks the loader for the car; the frames that follow load it.
+    void beginLoad();
+    LoadState loadState() const { return loadState_; }
+    // The loader's error ("Load ... failed"), once Failed.
+    const std::string& loadError() const { return loadError_; }
+    // Steps frames of `dt` until the car is shown or failed, or `timeoutSeconds` of wall time passed.
+    bool loadCar(float timeoutSeconds, std::string& error);
+
+    // One frame with a clock step of dt seconds.
+    void step(float dt);
+    // Frames on the real clock until requestQuit.
+    void run();
+
+    // Runs at the start of every frame before the input is sampled (window events).
+    void setBeforeInput(std::function<void()> hook) { beforeInput_ = std::move(hook); }
+
+    // The front three-quarter view of the car: the default preset centred on the car's bounds.
+    XInput::CamPreset carPreset() const;
+    // The view from behind: carPreset turned by 180 degrees.
+    XInput::CamPreset rearPreset() const;
+    void setPreset(const XInput::CamPreset& preset);
+    // Turns the camera to `yaw` degrees about the car at once.
+    void setYaw(float yaw);
+
+    // Writes the screen as it stands after the last frame to `path` (folders are made).
+    bool saveFrame(const std::filesystem::path& path, std::string& error);
+
+    // "live", "cache" or "still"; "none" without a pipeline.
+    std::string renderStateName() const;
+    static const char* renderStateName(CarRP::ERenderState state);
+
+    Platform::Player& player() { return player_; }
+    Platform::Scene& scene() { return scene_; }
+    Platform::Camera& camera() const { return *camera_; }
+    XInput::CamController& camController() const { return *camController_; }
+    XInput::InputMgr& inputMgr() const { return *inputMgr_; }
+    Controller::App::LoaderOuterController& loader() const { return *loader_; }
+    Platform::InProcessHost& host() const { return *host_; }
+    const Platform::ModuleConfig& module() const { return module_; }
+
+private:
+    void frameStart();
+    void updateLoad();
+    void showCar();
+
+    Platform::Scene scene_;
+    Platform::Player player_{scene_};
+    Platform::Gfx::GfxDevice* device_ = nullptr;
+    Platform::ModuleConfig module_;
+    std::filesystem::path cacheFolder_;
+    std::string car_;
+    std::shared_ptr<Platform::InProcessHost> host_;
+    std::unique_ptr<Platform::BundleServer> server_;
+    std::shared_ptr<CarRP::CarPipelineAsset> pipelineAsset_;
+    Platform::Camera* camera_ = nullptr;
+    XInput::CamController* camController_ = nullptr;
+    std::unique_ptr<XInput::InputMgr> inputMgr_;
+    PreviewMain* main_ = nullptr;
+    Controller::App::LoaderOuterController* loader_ = nullptr;
+    std::function<void()> beforeInput_;
+    LoadState loadState_ = LoadState::Idle;
+    std::string loadError_;
+    std::uint64_t cameraChange_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace Showroom::Preview

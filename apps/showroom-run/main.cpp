@@ -1,0 +1,90 @@
+// showroom-run: the headless preview. Starts the module on an offscreen GLES device, serves the built-in
+// bundles on a loopback port, loads the car through the loader, places the camera from the car's preset
+// (or turns it around the car) and writes PNG frames, printing every host callback as it arrives.
+// Exit codes: 0 done, 1 the preview failed, 2 bad arguments.
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "apps/preview/PreviewOptions.h"
+#include "apps/preview/PreviewSession.h"
+#include "platform/gfx/gles/GlesDevice.h"
+
+namespace {
+
+using Showroom::Preview::PreviewOptions;
+using Showroom::Preview::PreviewSession;
+
+// Wall-clock seconds a load may take (llvmpipe and a loopback server: far less in practice).
+constexpr float loadTimeoutSeconds = 120.0f;
+// Frames drawn after the car appears and before the first PNG, so that the reflection refresh, spread
+// over frames, is complete.
+constexpr int warmUpFrames = 12;
+constexpr float frameTime = 1.0f / 30.0f;
+
+std::string frameName(int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%04d.png", index);
+    return name;
+}
+
+int preview(const PreviewOptions& options) {
+    std::string error;
+    Platform::Gfx::Gles::GlesDeviceConfig config;
+    config.screenSize = options.size;
+    auto device = Platform::Gfx::Gles::GlesDevice::create(config, error);
+    if (!device) {
+        std::cerr << "showroom-run: cannot start the GLES device: " << error << "\n";
+        return 1;
+    }
+    std::cout << "device: " << device->caps().name << " (" << device->contextKind() << "), " << options.size.x << "x"
+              << options.size.y << std::endl;
+
+    PreviewSession session;
+    PreviewSession::Setup setup;
+    setup.car = options.car;
+    setup.out = &std::cout;
+    if (!session.start(*device, setup, error)) {
+        std::cerr << "showroom-run: " << error << "\n";
+        return 1;
+    }
+    if (!session.loadCar(loadTimeoutSeconds, error)) {
+        std::cerr << "showroom-run: " << error << "\n";
+        return 1;
+    }
+    for (int i = 0; i < warmUpFrames; ++i) session.step(frameTime);
+
+    const float startYaw = session.carPreset().yaw;
+    for (int i = 0; i < options.frames; ++i) {
+        if (options.orbit) session.setYaw(startYaw + 360.0f * float(i) / float(options.frames));
+        session.step(frameTime);
+        const auto path = options.out / frameName(i);
+        if (!session.saveFrame(path, error)) {
+            std::cerr << "showroom-run: cannot write " << path.string() << ": " << error << "\n";
+            return 1;
+        }
+        std::cout << "frame: " << path.string() << " (" << session.renderStateName() << ")" << std::endl;
+    }
+    std::cout << "wrote " << options.frames << (options.frames == 1 ? " frame" : " frames") << " to "
+              << options.out.string() << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const auto parsed = Showroom::Preview::parseRunArguments(args);
+    if (parsed.help) {
+        std::cout << Showroom::Preview::runUsage();
+        return 0;
+    }
+    if (!parsed.options) {
+        std::cerr << "showroom-run: " << parsed.error << "\n" << Showroom::Preview::runUsage();
+        return 2;
+    }
+    return preview(*parsed.options);
+}
