@@ -12,6 +12,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderPipelineManager.h"
 #include "platform/render/ShaderGlobals.h"
+#include "platform/render/Texture2D.h"
 #include "tests/gpu/GpuFixture.h"
 #include "xrp/CubeFaceDirection.h"
 #include "xrp/ReflectionSystem.h"
@@ -33,6 +34,25 @@ glm::vec3 source(const glm::vec3& d) {
     const float u = (d.x / d.z + 1.0f) * 0.5f;  // the +Z face's s axis is +x
     return glm::vec3(0.5f + u, 0.75f, 1.5f - u);
 }
+
+// The octahedral layouts as the filter writes them: full map with +Y at the centre and -Y at the
+// corners; mirrored map holding the upper hemisphere in the whole square.
+glm::vec3 octahedralDecode(glm::vec2 uv) {
+    const glm::vec2 p = uv * 2.0f - 1.0f;
+    glm::vec3 d(p.x, 1.0f - std::abs(p.x) - std::abs(p.y), p.y);
+    if (d.y < 0.0f)
+        d = {(1.0f - std::abs(p.y)) * (p.x >= 0.0f ? 1.0f : -1.0f), d.y, (1.0f - std::abs(p.x)) * (p.y >= 0.0f ? 1.0f : -1.0f)};
+    return glm::normalize(d);
+}
+glm::vec3 mirroredDecode(glm::vec2 uv) {
+    const glm::vec2 q = uv * 2.0f - 1.0f;
+    const glm::vec2 p = glm::vec2(q.x + q.y, q.x - q.y) * 0.5f;
+    return glm::normalize(glm::vec3(p.x, 1.0f - std::abs(p.x) - std::abs(p.y), p.y));
+}
+glm::vec2 texelCentre(int x, int y, int n) { return {(float(x) + 0.5f) / float(n), (float(y) + 0.5f) / float(n)}; }
+
+// A bright cap of 1 around +Y (directions with y above 0.5); the rest is black.
+float cap(const glm::vec3& d) { return d.y > 0.5f ? 1.0f : 0.0f; }
 
 float luminance(const glm::vec4& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
@@ -185,4 +205,63 @@ TEST_F(ReflectionFilterGpuTest, LazyRefreshRewritesTheLevelsItCovers) {
     EXPECT_EQ(calls, 4);
     EXPECT_NEAR(energyOf(1).total / before.total, 0.25, 0.02);
     EXPECT_NEAR(energyOf(2).total / level2.total, 1.0, 1e-6);
+}
+
+TEST_F(ReflectionFilterGpuTest, OctahedralLevelsSpreadABrightCap) {
+    const struct {
+        XRP::ReflectionType type;
+        glm::vec3 (*decode)(glm::vec2);
+    } cases[] = {{XRP::ReflectionType::OCTAHEDRAL_REFLECTION, octahedralDecode},
+                 {XRP::ReflectionType::OCTAHEDRAL_REFLECTION_MIRROR, mirroredDecode}};
+    constexpr int octSize = 64;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type == XRP::ReflectionType::OCTAHEDRAL_REFLECTION ? "octahedral" : "mirrored");
+        ReflectionSystem::reset();
+        LightingTest::runPipelineWith(*device, c.type);
+        auto src = std::make_shared<Platform::Texture2D>(octSize, octSize, Platform::TextureFormat::RGBA16F, false, "Sky");
+        for (int y = 0; y < octSize; ++y)
+            for (int x = 0; x < octSize; ++x) {
+                const float v = cap(octahedralDecode(texelCentre(x, y, octSize)));
+                src->setPixel(x, y, Platform::Color(v, v, v, 1.0f));
+            }
+        ReflectionSystem::setup(src, LightingTest::filterMaterial());
+        ASSERT_TRUE(ReflectionSystem::rt());
+        ASSERT_EQ(ReflectionSystem::rt()->dimension(), Platform::TextureDimension::Tex2D);
+        ReflectionSystem::update();
+
+        // Mip 0 holds the source in the target's layout: 1 inside the cap, 0 outside, away from the
+        // cap's rim where bilinear reads mix the two.
+        const auto level0 = readTarget(0, 0);
+        int wrong = 0;
+        for (int y = 0; y < octSize; ++y)
+            for (int x = 0; x < octSize; ++x) {
+                const glm::vec3 d = c.decode(texelCentre(x, y, octSize));
+                if (std::abs(d.y - 0.5f) < 0.1f) continue;
+                if (std::abs(level0.pixel(x, y).g - cap(d)) > 1e-3f && wrong++ < 3)
+                    ADD_FAILURE() << "texel (" << x << ", " << y << "): " << level0.pixel(x, y).g << ", source " << cap(d);
+            }
+        EXPECT_EQ(wrong, 0);
+
+        // The light spreads away from +Y level by level: its mean angle from +Y grows (texels weighted by
+        // their uv area; levels of 8 x 8 texels and more, where a texel sum still resolves the cap).
+        double previous = -1.0;
+        for (int mip = 0; (octSize >> mip) >= 8; ++mip) {
+            const int n = octSize >> mip;
+            const auto image = readTarget(0, mip);
+            double inside = 0.0, all = 0.0, angle = 0.0;
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) {
+                    const double v = image.pixel(x, y).g;
+                    const glm::vec3 d = c.decode(texelCentre(x, y, n));
+                    all += v;
+                    angle += v * std::acos(std::clamp(double(d.y), -1.0, 1.0));
+                    if (cap(d) > 0.0f) inside += v;
+                }
+            const double outside = all > 0.0 ? 1.0 - inside / all : 0.0;
+            const double meanAngle = all > 0.0 ? angle / all * 180.0 / std::numbers::pi : 0.0;
+            std::cout << "mip " << mip << ": " << 100.0 * outside << " % of the light outside the cap, mean angle " << meanAngle << " deg\n";
+            EXPECT_GT(meanAngle, previous) << "mip " << mip;
+            previous = meanAngle;
+        }
+    }
 }
