@@ -1,6 +1,6 @@
 // The shipped car shaders: each loads, declares what the car model writes into its materials and reads
-// the light globals under their names. (Every variant's GLSL is checked with glslang by the content
-// shader test of the render suite, and built on the device by the GPU suite here.)
+// the light globals under their names. (Every variant's GLSL is checked with glslang by tests/shaders,
+// and built on the device by the GPU suite here.)
 
 #include <gtest/gtest.h>
 

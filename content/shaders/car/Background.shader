@@ -54,7 +54,7 @@ out vec4 fragColor;
 void main() {
     vec3 d = normalize(v_direction);
 #ifdef BG_ENVIRONMENT
-    float lastMip = log2(float(max(textureSize(_ReflMapDefault, 0).x, 1)));
+    float lastMip = floor(log2(float(max(textureSize(_ReflMapDefault, 0).x, 1))));
     vec3 color = textureLod(_ReflMapDefault, d, _ReflBlur * lastMip).rgb;
 #else
     vec3 color = d.y >= 0.0 ? mix(_ColorHorizon.rgb, _ColorTop.rgb, pow(d.y, _TopExponent))

@@ -115,7 +115,7 @@ vec3 ambientLight(vec3 n) {
 
 // The environment around direction r, blurred for perceptual roughness pr.
 vec3 environment(vec3 r, float pr) {
-    float lastMip = log2(float(max(textureSize(_ReflMapDefault, 0).x, 1)));
+    float lastMip = floor(log2(float(max(textureSize(_ReflMapDefault, 0).x, 1))));
     return textureLod(_ReflMapDefault, r, pr * lastMip).rgb;
 }
 
