@@ -135,6 +135,8 @@ bool GlesDevice::init(const GlesDeviceConfig& config, std::string& error) {
     glGenFramebuffers(1, &writeFbo_);
     glGenBuffers(1, &instanceBuffer_);
     if (!egl_->hasWindow()) allocateScreen(config.screenSize);
+    // EGL windows start with a swap interval of 1; the device's vertical-sync count starts at 0.
+    egl_->setSwapInterval(vSyncCount());
     while (glGetError() != GL_NO_ERROR) {
     }
     return true;
@@ -173,8 +175,8 @@ void GlesDevice::resizeScreen(glm::ivec2 size) {
     allocateScreen(size);
 }
 
-void GlesDevice::setSwapInterval(int interval) {
-    if (current()) egl_->setSwapInterval(interval);
+void GlesDevice::vSyncChanged(int count) {
+    if (current()) egl_->setSwapInterval(count);
 }
 
 void GlesDevice::allocateScreen(glm::ivec2 size) {

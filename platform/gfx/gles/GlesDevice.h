@@ -63,8 +63,6 @@ public:
     glm::ivec2 screenSize() const override;
     // Offscreen only: reallocates the screen at the new size (its content is lost).
     void resizeScreen(glm::ivec2 size);
-    // Window only: 0 presents immediately, 1 waits for vertical sync.
-    void setSwapInterval(int interval);
     // "surfaceless", "default display, pbuffer" or "window".
     const std::string& contextKind() const;
     GlesStats stats() const;
@@ -103,6 +101,9 @@ private:
 
     GlesDevice() = default;
     bool init(const GlesDeviceConfig& config, std::string& error);
+
+    // Window only: the swap interval (0 presents at once; n waits for n vertical blanks).
+    void vSyncChanged(int count) override;
 
 #define SHOWROOM_GFX_EXECUTE_OVERRIDE(Name) void execute(const cmd::Name& c) override;
     SHOWROOM_GFX_COMMANDS(SHOWROOM_GFX_EXECUTE_OVERRIDE)
