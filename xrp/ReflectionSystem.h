@@ -40,7 +40,7 @@ public:
     // Chooses source and filter material and takes the layout from the current pipeline asset. The
     // target stays when it has the source's size and dimension, else a new one replaces it (RGB 11-11-10
     // float, bilinear, full mip chain written by the filter). Does not touch the pending work or isInit.
-    // A missing source is refused (logged) and changes nothing.
+    // A missing source or material is refused (logged) and changes nothing.
     static void setup(std::shared_ptr<Platform::Texture> src, std::shared_ptr<Platform::Material> mat);
     // Binds the target as "_ReflMapDefault" and starts a rebuild; nothing without a target.
     static void update();

@@ -14,6 +14,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Cubemap.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/MeshRenderer.h"
+#include "xrp/Const.h"
 #include "platform/render/RenderPipelineManager.h"
 #include "platform/render/ShaderGlobals.h"
 #include "platform/render/Texture2D.h"
@@ -335,4 +337,29 @@ TEST_F(ReflectionSystemTest, WithoutAMainCameraTheFaceOrderStays) {
     camera->setEnabled(false);
     ReflectionSystem::update();
     EXPECT_EQ(faces(ReflectionSystem::queue()), faces(before));
+}
+
+TEST_F(ReflectionSystemTest, SlicesAreDrawnAtOnceEvenDuringAFrame) {
+    auto lit = std::make_shared<Platform::Material>(
+        Platform::Shader::loadFile(LightingTest::contentDir() / "shaders" / "Lit.shader"), "Lit");
+    auto* triangle = scene.createObject("Triangle")->addComponent<Platform::MeshRenderer>();
+    triangle->setMesh(XRP::Const::fullscreenTriangle());
+    triangle->setSharedMaterial(lit);
+    camera->transform()->setPosition({0, 0, -5});
+    ReflectionSystem::setup(LightingTest::cube(8), mat);
+    ReflectionSystem::update();
+    ReflectionSystem::update();
+    slices();
+
+    // A slice requested while the camera's commands are being recorded runs before them: it is not
+    // part of the frame's command list.
+    auto& begin = Platform::RenderPipelineManager::beginCameraRendering();
+    const auto hook = begin.add([](Platform::RenderContext&, Platform::Camera&) { ReflectionSystem::process(); });
+    Platform::RenderPipelineManager::renderFrame(device);
+    begin.remove(hook);
+    std::vector<std::string> order;
+    for (const auto& d : device.draws())
+        if (d.material == "ReflectionFilter" || d.material == "Lit") order.push_back(d.material);
+    EXPECT_EQ(order, (std::vector<std::string>{"ReflectionFilter", "ReflectionFilter", "ReflectionFilter", "Lit"}));
+    EXPECT_EQ(ReflectionSystem::indexQueue(), 3);
 }
