@@ -341,7 +341,9 @@ TEST_P(TemporaryTargetMisuse, IsReportedByTheDeviceWithTheCallAndTheName) {
     GetParam().record(cmd, id);
     context.executeCommandBuffer(cmd);
     context.endFrame();
-    ASSERT_EQ(device.diagnostics().size(), 1u) << device.diagnostics()[0].message;
+    std::string all;
+    for (const auto& d : device.diagnostics()) all += d.message + "\n";
+    ASSERT_EQ(device.diagnostics().size(), 1u) << all;
     EXPECT_EQ(device.diagnostics()[0].kind, GetParam().kind);
     EXPECT_EQ(device.diagnostics()[0].message, GetParam().message);
     EXPECT_EQ(device.aliveTextures(), 0u) << "the target is gone after the frame in every case";
@@ -368,6 +370,15 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       Gfx::DiagnosticKind::UseAfterRelease,
                       "copyTexture(): '_MisusedTemp' was released earlier in this frame"},
+        TemporaryCase{"SampledAfterRelease",
+                      [](CommandBuffer& cmd, int id) {
+                          cmd.releaseTemporaryRT(id);
+                          cmd.setGlobalTexture(PropertyId::of("_MainTex"), RenderTargetIdentifier(id));
+                          cmd.drawMesh(TestSupport::cubeMesh(), glm::mat4(1.0f),
+                                       std::make_shared<Material>(TestSupport::testShader("Test/Sampler"), "Sampler"), 0, 0);
+                      },
+                      Gfx::DiagnosticKind::UseAfterRelease,
+                      "drawMesh(): '_MisusedTemp' was released earlier in this frame"},
         TemporaryCase{"ReleasedTwice",
                       [](CommandBuffer& cmd, int id) {
                           cmd.releaseTemporaryRT(id);
