@@ -17,6 +17,8 @@ std::unique_ptr<CameraConfig> CameraConfig::create(XRP::XPipeline& pipeline, Pla
     if (config->carPipelineAsset) {
         config->maxSize = config->carPipelineAsset->maxSize;
         config->scale = config->carPipelineAsset->scaleUpdate;
+        // Not a size: the extra-layer pass of the very first frame already needs the depth kept.
+        config->updateMemoryless();
     }
     return config;
 }
@@ -47,6 +49,10 @@ void CameraConfig::update() {
         rtDesc.height = height;
         raiseResize();
     }
+    updateMemoryless();
+}
+
+void CameraConfig::updateMemoryless() {
     // The extra-layer pass loads the depth of the scene pass again, so depth must then be kept.
     rtDesc.memoryless = isRenderExtra() ? Platform::Gfx::MemorylessMSAA
                                         : Platform::Gfx::MemorylessDepth | Platform::Gfx::MemorylessMSAA;

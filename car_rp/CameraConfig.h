@@ -40,6 +40,9 @@ public:
 
 protected:
     using XCameraConfig::XCameraConfig;
+
+private:
+    void updateMemoryless();
 };
 
 }  // namespace CarRP

@@ -19,6 +19,8 @@
 #include "platform/render/Shader.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/PropertyId.h"
+#include "platform/render/BuiltinResources.h"
 #include "platform/core/Player.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -75,6 +77,9 @@ protected:
     std::shared_ptr<Platform::Material> material(const std::string& name, int queue = -1) {
         auto m = std::make_shared<Platform::Material>(shader, name);
         if (queue >= 0) m->setRenderQueue(queue);
+        // Its own texture: the effect stack's global "_MainTex" (a temporary of its frame) is not for objects.
+        m->setTexture(Platform::PropertyId::of("_MainTex"),
+                      Platform::BuiltinResources::defaultTexture(Platform::UniformType::Sampler2D, "white"));
         return m;
     }
     Platform::MeshRenderer* place(const std::string& name, const glm::vec3& position, std::shared_ptr<Platform::Material> mat) {
