@@ -189,7 +189,8 @@ struct Packer {
         for (std::size_t w = 0; w < designs.size(); ++w) {
             const std::string where = "wheels/" + std::to_string(w);
             Json ref;
-            if (!designs[w].is_object() || !nodeRef(where + "/root", designs[w].value("root", Json()), ref)) return false;
+            if (!designs[w].is_object()) return fail(where, "expected {\"root\": ..., \"LB\": ..., \"LF\": ..., \"RB\": ..., \"RF\": ...}");
+            if (!nodeRef(where + "/root", designs[w].value("root", Json()), ref)) return false;
             const int root = indexByName[designs[w]["root"].get<std::string>()];
             std::vector<int> ordered;
             for (const char* wheel : kWheels) {

@@ -1,0 +1,159 @@
+#include "apps/bundle-tool/PackLighting.h"
+
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/constants.hpp>
+#include <nlohmann/json.hpp>
+
+#include "apps/bundle-tool/PackCar.h"
+#include "platform/assets/BundleWriter.h"
+#include "xrp/CubeFaceDirection.h"
+
+namespace BundleTool {
+
+using Platform::Gfx::Image;
+using Json = nlohmann::json;
+
+namespace {
+
+glm::vec4 texel(const Image& image, int x, int y) { return image.pixel(x, y); }
+
+glm::vec4 bilinear(const Image& image, float u, float v) {
+    // v = 0 at the bottom row (Image rows are bottom first); u wraps around.
+    const float fx = u * image.width - 0.5f, fy = v * image.height - 0.5f;
+    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    const float ax = fx - x0, ay = fy - y0;
+    auto at = [&](int x, int y) {
+        x = ((x % image.width) + image.width) % image.width;
+        y = std::clamp(y, 0, image.height - 1);
+        return texel(image, x, y);
+    };
+    return glm::mix(glm::mix(at(x0, y0), at(x0 + 1, y0), ax), glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), ax), ay);
+}
+
+Image toFloat(const Image& image) {
+    if (image.format == Platform::Gfx::Format::RGBA32F) return image;
+    Image out = Image::make(image.width, image.height, Platform::Gfx::Format::RGBA32F);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) out.setPixel(x, y, image.pixel(x, y));
+    return out;
+}
+
+}  // namespace
+
+CubeFaces cubeFromEquirect(const Image& equirect, int size) {
+    const Image source = toFloat(equirect);
+    CubeFaces faces;
+    for (int f = 0; f < 6; ++f) {
+        faces[f] = Image::make(size, size, Platform::Gfx::Format::RGBA32F);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const glm::vec3 d = XRP::cubeTexelDirection(static_cast<Platform::CubemapFace>(f), x, y, size);
+                const float u = 0.5f + std::atan2(d.x, d.z) / (2.0f * glm::pi<float>());
+                const float v = 1.0f - std::acos(std::clamp(d.y, -1.0f, 1.0f)) / glm::pi<float>();
+                glm::vec4 c = bilinear(source, u, v);
+                c.a = 1.0f;
+                faces[f].setPixel(x, y, c);
+            }
+    }
+    return faces;
+}
+
+std::vector<glm::vec4> shFromCube(const CubeFaces& faces) {
+    std::vector<glm::vec4> sh(9, glm::vec4(0.0f));
+    const int size = faces[0].width;
+    for (int f = 0; f < 6; ++f)
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const glm::vec3 d = XRP::cubeTexelDirection(static_cast<Platform::CubemapFace>(f), x, y, size);
+                const float w = XRP::cubeTexelSolidAngle(x, y, size);
+                const glm::vec3 c = glm::vec3(texel(faces[f], x, y)) * w;
+                const float basis[9] = {0.282095f,
+                                        0.488603f * d.y,
+                                        0.488603f * d.z,
+                                        0.488603f * d.x,
+                                        1.092548f * d.x * d.y,
+                                        1.092548f * d.y * d.z,
+                                        0.315392f * (3.0f * d.z * d.z - 1.0f),
+                                        1.092548f * d.x * d.z,
+                                        0.546274f * (d.x * d.x - d.y * d.y)};
+                for (int i = 0; i < 9; ++i) sh[i] += glm::vec4(c * basis[i], 0.0f);
+            }
+    return sh;
+}
+
+std::vector<std::byte> cubeStripHdr(const CubeFaces& faces) {
+    const int size = faces[0].width;
+    std::vector<float> rgb(static_cast<std::size_t>(6 * size) * size * 3);
+    for (int f = 0; f < 6; ++f)
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const glm::vec4 c = texel(faces[f], x, y);
+                // Files are written top row first.
+                const std::size_t at = (static_cast<std::size_t>(size - 1 - y) * 6 * size + f * size + x) * 3;
+                rgb[at] = c.r, rgb[at + 1] = c.g, rgb[at + 2] = c.b;
+            }
+    std::vector<std::byte> out;
+    stbi_write_hdr_to_func(
+        [](void* context, void* data, int length) {
+            auto& bytes = *static_cast<std::vector<std::byte>*>(context);
+            const auto* p = static_cast<const std::byte*>(data);
+            bytes.insert(bytes.end(), p, p + length);
+        },
+        &out, 6 * size, size, 3, rgb.data());
+    return out;
+}
+
+bool packLighting(const LightingInput& input, const std::filesystem::path& out, std::string& error) {
+    if (input.name.empty()) {
+        error = "pack-lighting: a name is needed (\"HDR_\" + the car's name)";
+        return false;
+    }
+    std::string version;
+    if (!versionJson(Json(input.version), version, error)) return (error = "pack-lighting: version: " + error), false;
+    CubeFaces faces;
+    if (!input.equirect.empty()) {
+        if (input.size < 1 || input.size > 1024) return (error = "pack-lighting: size must be 1..1024"), false;
+        Image image = Image::load(input.equirect, error);
+        if (image.empty()) return false;
+        faces = cubeFromEquirect(image, input.size);
+    } else if (input.faces.size() == 6) {
+        for (int f = 0; f < 6; ++f) {
+            Image image = Image::load(input.faces[f], error);
+            if (image.empty()) return false;
+            if (image.width != image.height || (f > 0 && image.width != faces[0].width)) {
+                error = input.faces[f].string() + ": faces must be square and all of one size";
+                return false;
+            }
+            faces[f] = toFloat(image);
+        }
+    } else {
+        error = "pack-lighting: give an equirectangular image or six faces";
+        return false;
+    }
+    Json sh = Json::array();
+    for (const auto& c : shFromCube(faces)) sh.push_back({c.x, c.y, c.z, c.w});
+    Json versionObject = Json::parse(version)["objects"][0];
+    versionObject["id"] = 2;
+    Json hdrObject = {{"id", 1}, {"type", "HdrAsset"}, {"name", input.name}};
+    hdrObject["fields"] = {{"texture", {{"asset", "Environment"}}}, {"isLinear", true}, {"SH", sh}, {"versionAsset", {{"id", 2}}}};
+    Json hdr;
+    hdr["objects"] = Json::array({hdrObject, versionObject});
+    Platform::BundleWriter writer(input.name);
+    writer.addAsset(input.name, "HdrAsset", "lighting.json", hdr.dump(1));
+    writer.addAsset("Environment", "Cubemap", "environment.hdr", cubeStripHdr(faces), true);
+    return writer.write(out, error);
+}
+
+bool packCommon(const std::string& version, const std::filesystem::path& out, std::string& error) {
+    std::string json;
+    if (!versionJson(Json(version), json, error)) return (error = "pack-common: version: " + error), false;
+    Platform::BundleWriter writer("Common");
+    writer.addAsset("CommonVersion", "VersionAsset", "version.json", json);
+    return writer.write(out, error);
+}
+
+}  // namespace BundleTool

@@ -1,0 +1,42 @@
+#pragma once
+// pack-lighting: a lighting set from an equirectangular Radiance HDR image (or six cube faces) becomes a
+// lighting bundle: the environment as a cube strip (Cubemap asset) and one HdrAsset with its SH
+// coefficients and VersionAsset. The SH are the nine order-2 coefficients of the environment's radiance,
+// one 4-vector (r, g, b, 0) each in the usual order (l, m) = (0,0), (1,-1), (1,0), (1,1), (2,-2), (2,-1),
+// (2,0), (2,1), (2,2): the SH9_V layout.
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "platform/gfx/Image.h"
+
+namespace BundleTool {
+
+// Six square faces +X, -X, +Y, -Y, +Z, -Z in the device's cube convention, RGBA32F, bottom row first.
+using CubeFaces = std::array<Platform::Gfx::Image, 6>;
+
+// Samples an equirectangular image (u = 0.5 + atan2(x, z) / 2π across, the top row looking up) into faces
+// `size` texels wide.
+CubeFaces cubeFromEquirect(const Platform::Gfx::Image& equirect, int size);
+std::vector<glm::vec4> shFromCube(const CubeFaces& faces);
+// The faces side by side as a Radiance HDR file.
+std::vector<std::byte> cubeStripHdr(const CubeFaces& faces);
+
+struct LightingInput {
+    std::string name;
+    std::string version;
+    // Either an equirectangular image or six face images (+X, -X, +Y, -Y, +Z, -Z).
+    std::filesystem::path equirect;
+    std::vector<std::filesystem::path> faces;
+    int size = 64;
+};
+bool packLighting(const LightingInput& input, const std::filesystem::path& out, std::string& error);
+
+// A common bundle: its VersionAsset.
+bool packCommon(const std::string& version, const std::filesystem::path& out, std::string& error);
+
+}  // namespace BundleTool
