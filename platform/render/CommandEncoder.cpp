@@ -429,10 +429,9 @@ void CommandEncoder::drawPass(const DrawRequest& r, int passIndex) {
     Shader& shader = *material.shader();
     const Shader::Pass& pass = shader.passes()[passIndex];
 
-    std::vector<std::string> keywords = material.shaderKeywords();
-    keywords.insert(keywords.end(), globals_.keywords().begin(), globals_.keywords().end());
-    if (r.instanceMatrices) keywords.emplace_back(instancingKeyword);
-    const std::uint64_t mask = shader.variantMask(keywords);
+    std::uint64_t mask = shader.variantMask(material.shaderKeywords()) | shader.variantMask(globals_.keywords());
+    if (r.instanceMatrices)
+        if (const int i = shader.keywordIndex(instancingKeyword); i >= 0) mask |= std::uint64_t(1) << i;
 
     Gfx::cmd::Draw d;
     d.program = shader.program(device_, stream_, passIndex, mask);
