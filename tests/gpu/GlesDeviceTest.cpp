@@ -1,4 +1,5 @@
-// The GLES device on llvmpipe, one command stream at a time: clears and readback, multisample resolve,
+// The GLES device on llvmpipe, one command stream at a time: clears and readback, every colour format
+// as a target, sRGB encoding, multisample resolve,
 // float multiple render targets, rendering into a cube face, a mip level and an array slice, float
 // uploads, instancing, the redundant-state cache, the temporary-target pool, compile errors and PNG
 // readback.
@@ -140,6 +141,60 @@ void main() { fragColor = texelFetch(_Source, ivec2(gl_FragCoord.xy), 0); }
     draw.textures = {{Platform::PropertyId::of("_Source"), b, SamplerState{FilterMode::Point}}};
     run({pass({at(copy)}), draw, cmd::EndPass{}});
     for (int c = 0; c < 4; ++c) EXPECT_EQ(read(at(copy)).pixel(7, 0)[c], second[c]);
+}
+
+// Every colour format as a render target: the value written, as read back (channels the format lacks
+// read 0, alpha 1), within the format's precision.
+struct FormatCase {
+    Format format;
+    glm::vec4 written;
+    glm::vec4 read;
+    float tolerance;
+};
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << toString(c.format); }
+
+class TargetFormats : public GpuTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(TargetFormats, WrittenValuesReadBack) {
+    const auto& c = GetParam();
+    const auto target = texture(targetDesc(4, 4, c.format), std::string(toString(c.format)) + " target");
+    auto prog = program(fullScreenVertex, solidFragment);
+    run({pass({at(target)}), fullScreen(prog, {color(c.written)}), cmd::EndPass{}});
+    const auto image = read(at(target));
+    EXPECT_EQ(image.format, isFloat(c.format) ? Format::RGBA32F : Format::RGBA8);
+    expectColor(image, 3, 3, c.read, c.tolerance);
+}
+
+// sRGB stores 0.5 encoded as 0.7354; R11G11B10F holds 0.5, 2 and 40 exactly.
+INSTANTIATE_TEST_SUITE_P(
+    Formats, TargetFormats,
+    ::testing::Values(FormatCase{Format::RGBA8, {0.2f, 0.4f, 0.6f, 0.8f}, {0.2f, 0.4f, 0.6f, 0.8f}, 0.5f / 255.0f},
+                      FormatCase{Format::SRGB8A8, {0.5f, 0.5f, 0.5f, 0.5f}, {0.7354f, 0.7354f, 0.7354f, 0.5f}, 1.0f / 255.0f},
+                      FormatCase{Format::RGBA16F, {-3.0f, 0.25f, 512.0f, 1.5f}, {-3.0f, 0.25f, 512.0f, 1.5f}, 0.0f},
+                      FormatCase{Format::RGBA32F, {-1e6f, 1e-6f, 3.14159f, 7.0f}, {-1e6f, 1e-6f, 3.14159f, 7.0f}, 0.0f},
+                      FormatCase{Format::R11G11B10F, {0.5f, 2.0f, 40.0f, 0.3f}, {0.5f, 2.0f, 40.0f, 1.0f}, 0.0f},
+                      FormatCase{Format::R8, {0.6f, 0.9f, 0.9f, 0.9f}, {0.6f, 0.0f, 0.0f, 1.0f}, 0.5f / 255.0f},
+                      FormatCase{Format::RG8, {0.6f, 0.3f, 0.9f, 0.9f}, {0.6f, 0.3f, 0.0f, 1.0f}, 0.5f / 255.0f},
+                      FormatCase{Format::R16F, {-8.5f, 1, 1, 1}, {-8.5f, 0, 0, 1}, 0.0f},
+                      FormatCase{Format::RG16F, {100.0f, -0.125f, 1, 1}, {100.0f, -0.125f, 0, 1}, 0.0f},
+                      FormatCase{Format::R32F, {123456.75f, 1, 1, 1}, {123456.75f, 0, 0, 1}, 0.0f}),
+    [](const auto& info) { return std::string(toString(info.param.format)); });
+
+TEST_F(GpuTest, SrgbTargetSamplesBackAsLinear) {
+    const auto target = texture(targetDesc(4, 4, Format::SRGB8A8), "srgb");
+    auto prog = program(fullScreenVertex, solidFragment);
+    const auto out = texture(targetDesc(4, 4, Format::RGBA16F), "out");
+    auto sample = program(fullScreenVertex, R"(#version 300 es
+precision highp float;
+uniform sampler2D _Source;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(_Source, ivec2(gl_FragCoord.xy), 0); }
+)");
+    auto draw = fullScreen(sample);
+    draw.textures = {{Platform::PropertyId::of("_Source"), target, SamplerState{FilterMode::Point}}};
+    run({pass({at(target)}), fullScreen(prog, {color({0.5f, 0.25f, 0.75f, 1.0f})}), cmd::EndPass{}, pass({at(out)}), draw, cmd::EndPass{}});
+    // 8-bit encoding keeps about 0.005 in linear terms at these values.
+    expectColor(read(at(out)), 1, 1, {0.5f, 0.25f, 0.75f, 1.0f}, 0.006f);
 }
 
 TEST_F(GpuTest, EachCubeFaceIsItsOwnTarget) {
