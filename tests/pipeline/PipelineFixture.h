@@ -93,6 +93,18 @@ protected:
 
     // Makes the asset active; the render loop creates the pipeline at the next frame.
     void activate() { Platform::RenderPipelineManager::setActiveAsset(asset); }
+    void activate(std::shared_ptr<Platform::RenderPipelineAsset> other) {
+        Platform::RenderPipelineManager::setActiveAsset(std::move(other));
+    }
+    XRP::XPipeline* basePipeline() const {
+        return dynamic_cast<XRP::XPipeline*>(Platform::RenderPipelineManager::currentPipeline());
+    }
+    // Names of the drawn materials whose profiling path contains `group`, in order.
+    std::vector<std::string> drawnIn(const std::string& group) const {
+        std::vector<std::string> out;
+        for (const auto* d : device.drawsIn(group)) out.push_back(d->material);
+        return out;
+    }
     CarRP::CarPipeline* pipeline() const {
         return dynamic_cast<CarRP::CarPipeline*>(Platform::RenderPipelineManager::currentPipeline());
     }
