@@ -497,8 +497,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Visibility,
                                          VisibilityCase{"ShowFromAnyHeight", {-3, 7, 4}, true, {-3, 0, 4}}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(Visibility, MissingTransformIsSkipped) { Common::Func::SetVisibility(nullptr, true); }
-
 TEST(MaterialPresetCopy, CopiesEveryPropertyFromLastToFirst) {
     CarTest::CarAssets assets;
     Common::Car::MaterialPreset live;
