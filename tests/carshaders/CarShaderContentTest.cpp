@@ -9,6 +9,7 @@
 #include <set>
 
 #include "controller/CarLight.h"
+#include "platform/assets/MaterialFile.h"
 #include "platform/core/PropertyId.h"
 #include "platform/render/Material.h"
 #include "tests/carshaders/CarShaders.h"
@@ -32,14 +33,28 @@ const Shader::Uniform* findUniform(const std::vector<Shader::Uniform>& list, con
 TEST(CarShaderFiles, EveryFileIsKnownAndLoadsWithoutErrors) {
     TestSupport::LogCapture log;
     std::set<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(carShaderDir()))
-        if (entry.path().extension() == ".shader") found.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(carShaderDir())) {
+        const auto file = entry.path().filename().string();
+        if (entry.path().extension() == ".shader" && file.starts_with("Car")) found.insert(file);
+    }
     std::set<std::string> known;
     for (const auto& s : carShaders()) known.insert(s.file);
     EXPECT_EQ(found, known) << "every car shader file has an entry in the table of CarShaders.h";
     for (const auto& s : carShaders()) {
         auto shader = loadCarShader(s.file);
         ASSERT_TRUE(shader);
+        EXPECT_EQ(shader->name(), s.name);
+    }
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
+TEST(CarShaderFiles, BundleMaterialsFindThemByName) {
+    TestSupport::LogCapture log;
+    const auto lookup = Platform::shaderFolderLookup(TestSupport::contentDir() / "shaders");
+    for (const auto& s : carShaders()) {
+        std::string error;
+        const auto shader = lookup(s.name, error);
+        ASSERT_TRUE(shader) << error;
         EXPECT_EQ(shader->name(), s.name);
     }
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
@@ -137,15 +152,15 @@ TEST_P(CarLightShaders, SetupPicksThePathAndTheShaderReadsWhatIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Car, CarLightShaders,
-                         ::testing::Values(LightCase{"Emission", "Light.shader", true, Controller::CarLightType::EmissionColor, "_EmissionColor"},
-                                           LightCase{"MainColor", "Light.shader", false, Controller::CarLightType::Color, "_Color"},
-                                           LightCase{"BaseColor", "LightBaseColor.shader", false, Controller::CarLightType::BaseColor, "_BaseColor"},
-                                           LightCase{"Gradient", "LightGradient.shader", false, Controller::CarLightType::Gradient, "_EmissionColor"}),
+                         ::testing::Values(LightCase{"Emission", "CarLight.shader", true, Controller::CarLightType::EmissionColor, "_EmissionColor"},
+                                           LightCase{"MainColor", "CarLight.shader", false, Controller::CarLightType::Color, "_Color"},
+                                           LightCase{"BaseColor", "CarLightBaseColor.shader", false, Controller::CarLightType::BaseColor, "_BaseColor"},
+                                           LightCase{"Gradient", "CarLightGradient.shader", false, Controller::CarLightType::Gradient, "_EmissionColor"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CarShaderValues, TyreWarningAndShadowShapeHaveNeutralDefaults) {
-    auto rubber = loadCarShader("Rubber.shader");
-    auto shadow = loadCarShader("Shadow.shader");
+    auto rubber = loadCarShader("CarRubber.shader");
+    auto shadow = loadCarShader("CarShadow.shader");
     ASSERT_TRUE(rubber && shadow);
     const auto* fx = rubber->findProperty(PropertyId::of("_FXColor"));
     ASSERT_TRUE(fx);
@@ -161,10 +176,10 @@ TEST(CarShaderValues, TyreWarningAndShadowShapeHaveNeutralDefaults) {
 }
 
 TEST(CarShaderValues, QueuesAndBlending) {
-    auto glass = loadCarShader("Glass.shader");
-    auto shadow = loadCarShader("Shadow.shader");
-    auto background = loadCarShader("Background.shader");
-    auto paint = loadCarShader("Paint.shader");
+    auto glass = loadCarShader("CarGlass.shader");
+    auto shadow = loadCarShader("CarShadow.shader");
+    auto background = loadCarShader("CarBackground.shader");
+    auto paint = loadCarShader("CarPaint.shader");
     ASSERT_TRUE(glass && shadow && background && paint);
     EXPECT_EQ(paint->renderQueue(), Platform::RenderQueue::Geometry);
     EXPECT_EQ(glass->renderQueue(), Platform::RenderQueue::Transparent);
@@ -179,7 +194,7 @@ TEST(CarShaderValues, QueuesAndBlending) {
 }
 
 TEST(CarShaderValues, PlateReadsTheGlyphCellsAsGlobalArrays) {
-    auto plate = loadCarShader("NumberPlate.shader");
+    auto plate = loadCarShader("CarNumberPlate.shader");
     ASSERT_TRUE(plate);
     for (const char* name : {"textX", "textY"}) {
         const auto* u = findUniform(plate->passes()[0].uniforms, name);

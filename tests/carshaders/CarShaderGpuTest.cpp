@@ -148,7 +148,7 @@ TEST_F(CarShaderGpu, EveryVariantOfEveryPassBuilds) {
 }
 
 TEST_F(CarShaderGpu, PaintIsBrighterTowardsTheLightAndShowsItsColour) {
-    auto paint = material("Paint.shader");
+    auto paint = material("CarPaint.shader");
     ASSERT_TRUE(paint);
     paint->setColor("_Color", Color(0.7f, 0.05f, 0.04f, 1.0f));
     const Image image = drawSphere(paint);
@@ -176,7 +176,7 @@ TEST_F(CarShaderGpu, BothSHLayoutsGiveTheSameAmbient) {
         const glm::vec3 d(r * std::cos(phi), z, r * std::sin(phi));
         sh.addSample(d, d.y > 0 ? glm::vec3(0.2f, 0.4f, 0.9f) : glm::vec3(0.35f, 0.22f, 0.1f), 4.0f * 3.14159265f / 400.0f);
     }
-    auto metal = material("Metal.shader");
+    auto metal = material("CarMetal.shader");
     ASSERT_TRUE(metal);
     metal->setFloat("_Metallic", 0.0f);
     metal->setColor("_Color", Color(0.8f, 0.8f, 0.8f, 1.0f));
@@ -203,7 +203,7 @@ TEST_F(CarShaderGpu, BothSHLayoutsGiveTheSameAmbient) {
 }
 
 TEST_F(CarShaderGpu, HighlightTwinTintsThePart) {
-    auto paint = material("Paint.shader");
+    auto paint = material("CarPaint.shader");
     ASSERT_TRUE(paint);
     const glm::vec4 plain = mean(drawSphere(paint), 0, 0, width, height, onSphere);
     auto twin = std::make_shared<Material>(*paint);
@@ -213,7 +213,7 @@ TEST_F(CarShaderGpu, HighlightTwinTintsThePart) {
 }
 
 TEST_F(CarShaderGpu, TyrePressureWarningGlowsRed) {
-    auto tyre = material("Rubber.shader");
+    auto tyre = material("CarRubber.shader");
     ASSERT_TRUE(tyre);
     tyre->setColor("_FXColor", Color(0, 0, 0, 1));
     const glm::vec4 normal = mean(drawSphere(tyre), 0, 0, width, height, onSphere);
@@ -234,7 +234,7 @@ struct GradientCase {
 class GradientLight : public CarShaderGpu, public ::testing::WithParamInterface<GradientCase> {};
 
 TEST_P(GradientLight, FillsAlongTheStripUpToTheRatio) {
-    auto strip = material("LightGradient.shader");
+    auto strip = material("CarLightGradient.shader");
     ASSERT_TRUE(strip);
     strip->setColor("_EmissionColor", Color(1.0f, 0.5f, 0.0f, GetParam().ratio));
     // A quad facing the camera, uv.x growing to the right.
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Car, GradientLight,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CarShaderGpu, GroundShadowDarkensTheCentreAndGrowsWithScale) {
-    auto shadow = material("Shadow.shader");
+    auto shadow = material("CarShadow.shader");
     ASSERT_TRUE(shadow);
     const auto quad = Platform::Primitives::quad();
     const glm::mat4 big = glm::scale(glm::mat4(1.0f), glm::vec3(1.6f, 1.6f, 1.0f));
@@ -282,7 +282,7 @@ TEST_F(CarShaderGpu, PlateShowsTheAtlasCellsThatTextXAndTextYName) {
             atlas->setPixel(x, y, ink ? Color(1, 1, 1, 1) : Color(0, 0, 0, 1));
         }
     atlas->apply();
-    auto plate = material("NumberPlate.shader");
+    auto plate = material("CarNumberPlate.shader");
     ASSERT_TRUE(plate);
     plate->setTexture("_GlyphTex", atlas);
     setLight({0, 0, -1}, Color(1, 1, 1, 1));
@@ -311,7 +311,7 @@ TEST_F(CarShaderGpu, PlateShowsTheAtlasCellsThatTextXAndTextYName) {
 }
 
 TEST_F(CarShaderGpu, BackgroundIsBrightestAtTheHorizon) {
-    auto background = material("Background.shader");
+    auto background = material("CarBackground.shader");
     ASSERT_TRUE(background);
     // The pipeline's background draw: the clip-space full-screen triangle.
     auto triangle = std::make_shared<Platform::Mesh>("triangle");

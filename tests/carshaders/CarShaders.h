@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the car shader suites: the shipped car shaders (content/shaders/car), what each is for, and
-// which of the module's globals it reads.
+// Shared by the car shader suites: the shipped car shaders (content/shaders/Car*.shader), what each is
+// for, and which of the module's globals it reads.
 
 #include <filesystem>
 #include <memory>
@@ -27,22 +27,22 @@ struct CarShader {
 
 inline const std::vector<CarShader>& carShaders() {
     static const std::vector<CarShader> shaders = {
-        {"Paint.shader", "Showroom/Car/Paint", "_ReflMapDefault", true, true},
-        {"Glass.shader", "Showroom/Car/Glass", "_ReflMapGlass", true, true},
-        {"Metal.shader", "Showroom/Car/Metal", "_ReflMapDefault", true, true},
-        {"Rubber.shader", "Showroom/Car/Rubber", "_ReflMapDefault", true, true},
-        {"Interior.shader", "Showroom/Car/Interior", "_ReflMapDefault", true, true},
-        {"Light.shader", "Showroom/Car/Light", "_ReflMapDefault", true, false},
-        {"LightBaseColor.shader", "Showroom/Car/LightBaseColor", "_ReflMapDefault", true, false},
-        {"LightGradient.shader", "Showroom/Car/LightGradient", "_ReflMapDefault", true, false},
-        {"NumberPlate.shader", "Showroom/Car/NumberPlate", "_ReflMapDefault", true, false},
-        {"Shadow.shader", "Showroom/Car/Shadow", "", false, false},
-        {"Background.shader", "Showroom/Car/Background", "_ReflMapDefault", false, false},
+        {"CarPaint.shader", "Showroom/Car/Paint", "_ReflMapDefault", true, true},
+        {"CarGlass.shader", "Showroom/Car/Glass", "_ReflMapGlass", true, true},
+        {"CarMetal.shader", "Showroom/Car/Metal", "_ReflMapDefault", true, true},
+        {"CarRubber.shader", "Showroom/Car/Rubber", "_ReflMapDefault", true, true},
+        {"CarInterior.shader", "Showroom/Car/Interior", "_ReflMapDefault", true, true},
+        {"CarLight.shader", "Showroom/Car/Light", "_ReflMapDefault", true, false},
+        {"CarLightBaseColor.shader", "Showroom/Car/LightBaseColor", "_ReflMapDefault", true, false},
+        {"CarLightGradient.shader", "Showroom/Car/LightGradient", "_ReflMapDefault", true, false},
+        {"CarNumberPlate.shader", "Showroom/Car/NumberPlate", "_ReflMapDefault", true, false},
+        {"CarShadow.shader", "Showroom/Car/Shadow", "", false, false},
+        {"CarBackground.shader", "Showroom/Car/Background", "_ReflMapDefault", false, false},
     };
     return shaders;
 }
 
-inline std::filesystem::path carShaderDir() { return TestSupport::contentDir() / "shaders" / "car"; }
+inline std::filesystem::path carShaderDir() { return TestSupport::contentDir() / "shaders"; }
 
 inline std::shared_ptr<Platform::Shader> loadCarShader(const std::string& file) {
     auto shader = Platform::Shader::loadFile(carShaderDir() / file);
@@ -51,8 +51,8 @@ inline std::shared_ptr<Platform::Shader> loadCarShader(const std::string& file) 
 }
 
 inline std::string caseName(const ::testing::TestParamInfo<CarShader>& info) {
-    std::string n = info.param.file;
-    return n.substr(0, n.find('.'));
+    const std::string n = info.param.file;
+    return n.substr(3, n.find('.') - 3);
 }
 
 }  // namespace CarShaderTest
