@@ -33,7 +33,8 @@ uniform samplerCube _MainTexCube;
 uniform sampler2D _MainTex;
 
 const float PI = 3.14159265359;
-// Sample directions per texel; enough for a smooth result at every roughness on 256-texel faces.
+// Sample directions per texel. On a source without mips the roughest levels keep some noise (up to
+// about a fifth of the value for hard-edged sources); a source with mips is read at wider levels.
 const int SAMPLE_COUNT = 96;
 
 // Cube face direction through (u, v), v = 0 the first (bottom) row; the same table as the CPU side.

@@ -71,8 +71,11 @@ protected:
         device.clearRecords();
     }
 
-    void look(const glm::vec3& forward) { camera->transform()->lookAt(camera->transform()->position() + forward,
-                                                                       std::abs(forward.y) > 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0)); }
+    // Turns the main camera to look along `forward` (with +Z as the up hint when looking up or down).
+    void look(const glm::vec3& forward) {
+        const glm::vec3 up = std::abs(forward.y) > 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        camera->transform()->lookAt(camera->transform()->position() + forward, up);
+    }
 
     // The filter draws since the last call, with their targets.
     std::vector<Slice> slices() {
@@ -106,7 +109,7 @@ TEST_F(ReflectionSystemTest, FacesAreQueuedByTheCamerasView) {
     const struct {
         const char* name;
         glm::vec3 forward;
-        std::vector<CubemapFace> firstThree;  // as a set: the faces the camera looks at
+        std::vector<CubemapFace> firstThree;  // as a set: the three smallest dot products; empty: not checked
         CubemapFace first, last;
     } cases[] = {
         {"along +Z", {0, 0, 1}, {}, CubemapFace::PositiveZ, CubemapFace::NegativeZ},
