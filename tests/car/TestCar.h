@@ -5,12 +5,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "CarContent.h"
 #include "DispatcherFrames.h"
 #include "LiveFrames.h"
+#include "LogCapture.h"
 #include "TestPipeline.h"
 #include "car_rp/CarPipelineAsset.h"
 #include "controller/ActivePipelineSettings.h"
@@ -32,10 +34,14 @@ protected:
         frames = std::make_unique<TestSupport::DispatcherFrames>(frameTime);
         pipelineAsset = std::make_shared<CarRP::CarPipelineAsset>();
         Controller::ActivePipelineSettings::set(pipelineAsset.get());
+        TestSupport::LogCapture log;
         prefab = content.load<Platform::Prefab>("cars/test_car.json");
         ASSERT_TRUE(prefab);
         root = frames->scene().instantiate(prefab->root());
         ASSERT_TRUE(root);
+        // The fixture is complete: nothing in it is missing, doubled or refused.
+        EXPECT_EQ(log.warnings(), std::vector<std::string>{});
+        EXPECT_EQ(log.errors(), std::vector<std::string>{});
         car = root->getComponent<Controller::CarController>();
         ASSERT_TRUE(car);
     }
