@@ -1,0 +1,135 @@
+// The viewer's window on a virtual X display: the GLES device draws into the window, synthetic SDL mouse
+// events reach the orbit camera through the input, the camera turns, and once the motion has ended
+// the pipeline goes still; the title says so.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "PreviewBundles.h"
+#include "XvfbDisplay.h"
+#include "apps/preview/PreviewSession.h"
+#include "apps/showroom-viewer/ViewerWindow.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/gles/GlesDevice.h"
+#include "x_input/CamController.h"
+
+namespace AppsTest {
+namespace {
+
+namespace fs = std::filesystem;
+using Showroom::Preview::PreviewSession;
+using Showroom::Viewer::ViewerWindow;
+
+constexpr float frameTime = 1.0f / 30.0f;
+
+class ViewerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        display = new XvfbDisplay();
+        if (!display->start(displayError)) displayError = "no virtual display: " + displayError;
+    }
+    static void TearDownTestSuite() {
+        delete display;
+        display = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(displayError.empty()) << displayError;
+        Platform::Log::setConsoleOutput(false);
+        registerTestCar();
+        fs::remove_all(root);
+        writeCarBundles(root / "bundles", "PreviewCar", "previewcar");
+        std::string error;
+        window = ViewerWindow::create("viewer test", {320, 180}, error);
+        ASSERT_TRUE(window) << error;
+        Platform::Gfx::Gles::GlesDeviceConfig config;
+        config.nativeWindow = window->nativeWindow();
+        config.nativeDisplay = window->nativeDisplay();
+        device = Platform::Gfx::Gles::GlesDevice::create(config, error);
+        ASSERT_TRUE(device) << error;
+        session = std::make_unique<PreviewSession>();
+        PreviewSession::Setup setup;
+        setup.car = "PreviewCar";
+        setup.bundleFolder = root / "bundles";
+        setup.out = &printed;
+        setup.module.cacheFolder = root / "cache";
+        ASSERT_TRUE(session->start(*device, setup, error)) << error;
+        session->setBeforeInput([this] { window->pumpEvents(Platform::Input::main()); });
+        ASSERT_TRUE(session->loadCar(60.0f, error)) << error;
+    }
+    void TearDown() override {
+        session.reset();
+        device.reset();
+        window.reset();
+        fs::remove_all(root);
+    }
+
+    // Frames until the pipeline is still; false when that takes more than `limit` frames.
+    bool untilStill(int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (session->renderStateName() == "still") return true;
+            session->step(frameTime);
+        }
+        return session->renderStateName() == "still";
+    }
+    static void push(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+
+    static inline XvfbDisplay* display = nullptr;
+    static inline std::string displayError;
+    const fs::path root = fs::temp_directory_path() / ("apps-viewer-test-" + std::to_string(::getpid()) + "-" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::ostringstream printed;
+    std::unique_ptr<ViewerWindow> window;
+    std::unique_ptr<Platform::Gfx::Gles::GlesDevice> device;
+    std::unique_ptr<PreviewSession> session;
+};
+
+TEST_F(ViewerTest, AMouseDragTurnsTheCameraAndThePipelineGoesStillAfterwards) {
+    EXPECT_EQ(device->contextKind(), "window");
+    ASSERT_TRUE(untilStill(300)) << "the pipeline never went still after the load";
+    const float yawBefore = session->camController().yaw;
+
+    push(SDL_MOUSEMOTION, 100, 90);
+    push(SDL_MOUSEBUTTONDOWN, 100, 90);
+    session->step(frameTime);
+    for (int x = 130; x <= 220; x += 30) {
+        push(SDL_MOUSEMOTION, x, 90);
+        session->step(frameTime);
+        EXPECT_EQ(session->renderStateName(), "live") << "a moving camera renders live frames";
+    }
+    push(SDL_MOUSEBUTTONUP, 220, 90);
+    session->step(frameTime);
+
+    ASSERT_TRUE(untilStill(300)) << "the pipeline did not go still after the motion";
+    const float yawAfter = session->camController().yaw;
+    EXPECT_GT(std::abs(yawAfter - yawBefore), 1.0f) << "the drag did not turn the camera";
+    session->step(frameTime);
+    EXPECT_FLOAT_EQ(session->camController().yaw, yawAfter) << "the camera still moves once still";
+}
+
+TEST(ViewerTitle, ShowsTheCarTheFrameRateAndTheRenderState) {
+    EXPECT_EQ(Showroom::Viewer::viewerTitle("DemoSedan", 59.84f, "live"), "Showroom - DemoSedan - 59.8 fps - live");
+    EXPECT_EQ(Showroom::Viewer::viewerTitle("DemoCoupe", 15.0f, "still"), "Showroom - DemoCoupe - 15.0 fps - still");
+}
+
+}  // namespace
+}  // namespace AppsTest
