@@ -1,8 +1,7 @@
 // The GLES device on llvmpipe, one command stream at a time: clears and readback, every colour format
-// as a target, sRGB encoding, multisample resolve,
-// float multiple render targets, rendering into a cube face, a mip level and an array slice, float
-// uploads, instancing, the redundant-state cache, the temporary-target pool, compile errors and PNG
-// readback.
+// as a target, sRGB encoding, multisample resolve, float multiple render targets, rendering into a cube
+// face, a mip level and an array slice, float uploads, instancing, the redundant-state cache, the
+// temporary-target pool, compile and link errors, and PNG readback.
 
 #include <filesystem>
 

@@ -1,28 +1,46 @@
 #include "platform/gfx/gles/EglContext.h"
 
 #include <cstring>
+#include <map>
 #include <mutex>
-#include <set>
 
 #include <EGL/eglext.h>
 
 namespace Platform::Gfx::Gles {
 namespace {
 
-// EGL hands out one display per native display and process, shared with anything else in the process
-// that uses EGL on it (a windowing library, another device). eglTerminate would end that display for
-// every one of them, so a display is initialised once, when the first context needs it, and stays
-// initialised for the life of the process; later devices also skip the driver load.
+// EGL hands out one display per native display and process. The default display (offscreen
+// contexts) belongs to the process: it is initialised once and stays so, since eglTerminate would end
+// it for every other user in the process and later devices would pay the driver load again. A
+// caller's native display (a window's connection) can be closed and a new one opened at the same
+// address, which EGL would map to the same, stale display; its contexts are therefore counted and the
+// display terminated when the last of them goes.
 std::mutex displaysMutex;
-std::set<EGLDisplay> initialisedDisplays;
+std::map<EGLDisplay, int> displayUsers;  // -1: kept for the process
 
-bool acquireDisplay(EGLDisplay display) {
+bool acquireDisplay(EGLDisplay display, bool keep) {
     std::lock_guard lock(displaysMutex);
-    if (initialisedDisplays.contains(display)) return true;
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(display, &major, &minor)) return false;
-    initialisedDisplays.insert(display);
+    auto [it, added] = displayUsers.try_emplace(display, 0);
+    if (added) {
+        EGLint major = 0, minor = 0;
+        if (!eglInitialize(display, &major, &minor)) {
+            displayUsers.erase(it);
+            return false;
+        }
+    }
+    if (keep) it->second = -1;
+    else if (it->second >= 0) ++it->second;
     return true;
+}
+
+void releaseDisplay(EGLDisplay display) {
+    std::lock_guard lock(displaysMutex);
+    auto it = displayUsers.find(display);
+    if (it == displayUsers.end() || it->second < 0) return;
+    if (--it->second == 0) {
+        eglTerminate(display);
+        displayUsers.erase(it);
+    }
 }
 
 bool hasExtension(const char* list, const char* name) {
@@ -55,7 +73,7 @@ bool EglContext::init(void* nativeDisplay, std::uintptr_t nativeWindow, std::str
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay && hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
             EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-            if (d != EGL_NO_DISPLAY && acquireDisplay(d)) {
+            if (d != EGL_NO_DISPLAY && acquireDisplay(d, true)) {
                 display_ = d;
                 kind_ = "surfaceless";
             }
@@ -63,7 +81,7 @@ bool EglContext::init(void* nativeDisplay, std::uintptr_t nativeWindow, std::str
     }
     if (display_ == EGL_NO_DISPLAY) {
         EGLDisplay d = eglGetDisplay(nativeDisplay ? reinterpret_cast<EGLNativeDisplayType>(nativeDisplay) : EGL_DEFAULT_DISPLAY);
-        if (d == EGL_NO_DISPLAY || !acquireDisplay(d)) {
+        if (d == EGL_NO_DISPLAY || !acquireDisplay(d, nativeDisplay == nullptr)) {
             error = eglErrorText("eglInitialize");
             return false;
         }
@@ -129,6 +147,7 @@ void EglContext::destroy() {
     if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
     window_ = pbuffer_ = EGL_NO_SURFACE;
     context_ = EGL_NO_CONTEXT;
+    releaseDisplay(display_);
     display_ = EGL_NO_DISPLAY;
     eglReleaseThread();
 }

@@ -2,8 +2,9 @@
 // The EGL side of the GLES device: a display, an OpenGL ES 3 context and, for a window, its surface.
 // Offscreen contexts use Mesa's surfaceless platform (EGL_MESA_platform_surfaceless) with no surface at
 // all; where that platform is missing they fall back to the default display with a 1x1 pbuffer. The
-// caller renders offscreen into its own framebuffer either way. Displays stay initialised for the life
-// of the process (they are shared with every other EGL user in it); contexts and surfaces are destroyed.
+// caller renders offscreen into its own framebuffer either way. The default display stays initialised
+// for the life of the process (it is shared with every other EGL user in it); a caller's native display
+// is terminated with the last context on it.
 //
 // Threads: made, used and destroyed on one thread (the device's).
 
