@@ -2,7 +2,7 @@
   "name": "Showroom/Car/Light",
   "queue": "Geometry",
   "properties": [
-    {"name": "_Color", "type": "Color", "default": [0.25, 0.02, 0.02, 1]},
+    {"name": "_Color", "type": "Color", "default": [0.1, 0.01, 0.01, 1]},
     {"name": "_EmissionColor", "type": "Color", "default": [0, 0, 0, 1]},
     {"name": "_MainTex", "type": "Texture2D", "default": "white"},
     {"name": "_MainTex_ST", "type": "Vector", "default": [1, 1, 0, 0]},

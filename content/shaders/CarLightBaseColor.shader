@@ -2,7 +2,7 @@
   "name": "Showroom/Car/LightBaseColor",
   "queue": "Geometry",
   "properties": [
-    {"name": "_BaseColor", "type": "Color", "default": [0.25, 0.02, 0.02, 1]},
+    {"name": "_BaseColor", "type": "Color", "default": [0.1, 0.01, 0.01, 1]},
     {"name": "_MainTex", "type": "Texture2D", "default": "white"},
     {"name": "_MainTex_ST", "type": "Vector", "default": [1, 1, 0, 0]},
     {"name": "_Smoothness", "type": "Float", "default": 0.9},

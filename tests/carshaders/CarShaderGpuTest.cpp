@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "controller/CarLight.h"
 #include "platform/core/PropertyId.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -249,6 +250,56 @@ INSTANTIATE_TEST_SUITE_P(Car, GradientLight,
                          ::testing::Values(GradientCase{"Off", 0.0f, false, false}, GradientCase{"Half", 0.5f, true, false},
                                            GradientCase{"On", 1.0f, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct LampCase {
+    const char* name;
+    const char* file;
+    bool emission;
+};
+
+class Lamp : public CarShaderGpu, public ::testing::WithParamInterface<LampCase> {};
+
+// The car's own light switching, on each of the four paths: on glows in the on colour, off is dark.
+TEST_P(Lamp, SwitchedOnByTheCarGlowsAndOffIsDark) {
+    Controller::CarLight light;
+    light.mat = material(GetParam().file);
+    ASSERT_TRUE(light.mat);
+    if (GetParam().emission) light.mat->enableKeyword("EMISSION");
+    light.colorOff = Color(0.05f, 0.01f, 0.01f, 1.0f);
+    light.colorOn = Color(2.0f, 0.3f, 0.1f, 1.0f);
+    light.setup();
+    const auto quad = Platform::Primitives::quad();
+    const glm::mat4 matrix = glm::scale(glm::mat4(1.0f), glm::vec3(1.2f, 0.6f, 1.0f));
+    light.setRatio(1.0f);
+    const glm::vec4 on = mean(draw(quad, matrix, light.mat), width / 2 - 20, height / 2 - 10, width / 2 + 20, height / 2 + 10);
+    light.setRatio(0.0f);
+    const glm::vec4 off = mean(draw(quad, matrix, light.mat), width / 2 - 20, height / 2 - 10, width / 2 + 20, height / 2 + 10);
+    EXPECT_GT(on.r, 0.9f) << "on";
+    EXPECT_GT(on.r, on.b + 0.3f) << "in the on colour";
+    EXPECT_LT(off.r, 0.3f) << "off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Car, Lamp,
+                         ::testing::Values(LampCase{"EmissionColor", "CarLight.shader", true}, LampCase{"Color", "CarLight.shader", false},
+                                           LampCase{"BaseColor", "CarLightBaseColor.shader", false},
+                                           LampCase{"Gradient", "CarLightGradient.shader", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CarShaderGpu, GlassLetsTheSceneThroughDimmedAndIsDarkerThanPaint) {
+    auto glass = material("CarGlass.shader");
+    auto paint = material("CarPaint.shader");
+    ASSERT_TRUE(glass && paint);
+    const auto quad = Platform::Primitives::quad();
+    const glm::mat4 matrix = glm::scale(glm::mat4(1.0f), glm::vec3(1.2f, 1.2f, 1.0f));
+    auto centre = [&](const Image& image) { return luminance(mean(image, width / 2 - 10, height / 2 - 10, width / 2 + 10, height / 2 + 10)); };
+    const float overWhite = centre(draw(quad, matrix, glass, Color(1, 1, 1, 1)));
+    // Default opacity 0.6: 40 % of the scene behind, plus a little tint and reflection.
+    EXPECT_GT(overWhite, 0.35f);
+    EXPECT_LT(overWhite, 0.5f);
+    const float overBlack = centre(draw(quad, matrix, glass));
+    const float painted = centre(draw(quad, matrix, paint));
+    EXPECT_LT(overBlack, 0.5f * painted) << "car glass reads darker than the paint";
+}
 
 TEST_F(CarShaderGpu, GroundShadowDarkensTheCentreAndGrowsWithScale) {
     auto shadow = material("CarShadow.shader");
