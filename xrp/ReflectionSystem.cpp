@@ -32,12 +32,14 @@ std::array<CubemapFace, 6> queueOf(const std::array<FaceData, 6>& records) {
     return q;
 }
 
-// The settings of the pipeline in use: the running pipeline's asset, else the active asset when it is a
-// base-pipeline asset; nullptr when neither exists.
+// The settings of the pipeline in use: the render loop's active asset when it is a base-pipeline asset
+// (the one its next frame renders with), else the running pipeline's; nullptr when neither exists.
 std::shared_ptr<XPipelineAsset> currentPipelineAsset() {
+    if (auto asset = std::dynamic_pointer_cast<XPipelineAsset>(Platform::RenderPipelineManager::activeAsset()))
+        return asset;
     if (auto* pipeline = dynamic_cast<XPipeline*>(Platform::RenderPipelineManager::currentPipeline()))
         return pipeline->asset();
-    return std::dynamic_pointer_cast<XPipelineAsset>(Platform::RenderPipelineManager::activeAsset());
+    return nullptr;
 }
 
 // Runs one target-and-draw at once on the device; the material's values are read when it runs, so

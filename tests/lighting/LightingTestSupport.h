@@ -15,12 +15,10 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/render/Cubemap.h"
 #include "platform/render/Material.h"
-#include "platform/render/RenderPipelineAsset.h"
 #include "platform/render/RenderPipelineManager.h"
 #include "platform/render/Shader.h"
 #include "xrp/CubeFaceDirection.h"
 #include "xrp/ReflectionType.h"
-#include "xrp/XPipeline.h"
 #include "xrp/XPipelineAsset.h"
 
 namespace LightingTest {
@@ -52,23 +50,12 @@ inline std::shared_ptr<Platform::Cubemap> cube(int size,
     return c;
 }
 
-// A render-pipeline asset that makes a base pipeline from the given settings.
-class TestPipelineAsset final : public Platform::RenderPipelineAsset {
-public:
-    explicit TestPipelineAsset(std::shared_ptr<XRP::XPipelineAsset> settings) : settings_(std::move(settings)) {}
-    std::unique_ptr<Platform::RenderPipeline> createPipeline() override {
-        return std::make_unique<XRP::XPipeline>(settings_);
-    }
-
-private:
-    std::shared_ptr<XRP::XPipelineAsset> settings_;
-};
-
-// Makes a base pipeline with `type` the running one (one frame without cameras on `device`).
+// Makes a base pipeline whose asset has `type` the active and running one (one frame without cameras
+// on `device`).
 inline void runPipelineWith(Platform::Gfx::GfxDevice& device, XRP::ReflectionType type) {
-    auto settings = std::make_shared<XRP::XPipelineAsset>();
-    settings->reflectionType = type;
-    Platform::RenderPipelineManager::setActiveAsset(std::make_shared<TestPipelineAsset>(settings));
+    auto asset = std::make_shared<XRP::XPipelineAsset>();
+    asset->reflectionType = type;
+    Platform::RenderPipelineManager::setActiveAsset(asset);
     Platform::RenderPipelineManager::renderFrame(device, {});
 }
 

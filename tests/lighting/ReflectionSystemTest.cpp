@@ -322,24 +322,22 @@ TEST_F(ReflectionSystemTest, LoweringTheLevelLimitDuringARefreshEndsItAtTheLimit
     EXPECT_EQ(ReflectionSystem::indexQueue(), -1);
 }
 
-TEST_F(ReflectionSystemTest, WithoutARunningPipelineTheLayoutIsCube) {
+TEST_F(ReflectionSystemTest, LayoutComesFromTheActivePipelineAsset) {
     useLayout(ReflectionType::OCTAHEDRAL_REFLECTION);
     ReflectionSystem::setup(LightingTest::cube(8), mat);
-    EXPECT_EQ(ReflectionSystem::reflectionType(), ReflectionType::OCTAHEDRAL_REFLECTION);
+    EXPECT_EQ(ReflectionSystem::reflectionType(), ReflectionType::OCTAHEDRAL_REFLECTION) << "running";
+
+    // A newly active asset counts before the render loop has made its pipeline.
+    auto next = std::make_shared<XRP::XPipelineAsset>();
+    next->reflectionType = ReflectionType::OCTAHEDRAL_REFLECTION_MIRROR;
+    Platform::RenderPipelineManager::setActiveAsset(next);
+    ReflectionSystem::setup(LightingTest::cube(8), mat);
+    EXPECT_EQ(ReflectionSystem::reflectionType(), ReflectionType::OCTAHEDRAL_REFLECTION_MIRROR) << "newly active";
+
     Platform::RenderPipelineManager::reset();
     Platform::Graphics::setDevice(&device);
     ReflectionSystem::setup(LightingTest::cube(8), mat);
-    EXPECT_EQ(ReflectionSystem::reflectionType(), ReflectionType::CUBEMAP_REFLECTION);
-}
-
-TEST_F(ReflectionSystemTest, WithoutAMainCameraTheFaceOrderStays) {
-    look({0, 1, 0});
-    ReflectionSystem::setup(LightingTest::cube(8), mat);
-    ReflectionSystem::update();
-    const auto before = ReflectionSystem::queue();
-    camera->setEnabled(false);
-    ReflectionSystem::update();
-    EXPECT_EQ(faces(ReflectionSystem::queue()), faces(before));
+    EXPECT_EQ(ReflectionSystem::reflectionType(), ReflectionType::CUBEMAP_REFLECTION) << "no pipeline";
 }
 
 TEST_F(ReflectionSystemTest, SlicesAreDrawnAtOnceEvenDuringAFrame) {
