@@ -17,6 +17,7 @@
 #include "controller_app/API_Bridge.h"
 #include "controller_app/LoaderOuterController.h"
 #include "fx/FXTypes.h"
+#include "platform/assets/MaterialFile.h"
 #include "platform/assets/server/BundleServer.h"
 #include "platform/core/Bounds.h"
 #include "platform/core/Log.h"
@@ -140,8 +141,13 @@ bool PreviewSession::start(Platform::Gfx::GfxDevice& device, const Setup& setup,
     pipelineAsset_ = std::make_shared<CarRP::CarPipelineAsset>();
     pipelineAsset_->setName("PreviewPipeline");
     pipelineAsset_->isLazyRender = true;
-    if (auto bg = Platform::Shader::loadFile(module_.contentFolder / "shaders" / "car" / "Background.shader"))
+    const auto shaders = Platform::shaderFolderLookup(module_.contentFolder / "shaders");
+    std::string why;
+    if (auto bg = shaders("Showroom/Car/Background", why))
         pipelineAsset_->matBG = std::make_shared<Platform::Material>(bg, "Background");
+    else
+        Platform::Log::warning("Preview: no background: " + why);
+    pipelineAsset_->shaderFillCache = Platform::Shader::loadFile(module_.contentFolder / "shaders" / "pipeline" / "FillCache.shader");
     Platform::RenderPipelineManager::setActiveAsset(pipelineAsset_);
     Platform::RenderPipelineManager::attach(player_, device);
 
