@@ -8,6 +8,7 @@
 #include "platform/core/ModuleConfig.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/serialize/FieldVisitor.h"
 #include "platform/serialize/Prefab.h"
 #include "platform/serialize/TypeRegistry.h"
@@ -308,6 +309,10 @@ void LoaderOuterController::onloadCarError(const std::string& msg) {
     API_Bridge::onLoadCarError(msg);
 }
 
-void registerLoaderTypes() { Platform::TypeRegistry::add<LoaderOuterController>("LoaderOuterController"); }
+void registerLoaderTypes() {
+    Platform::TypeRegistry::add<LoaderOuterController>("LoaderOuterController");
+    // Car bundles draw their parts with mesh renderers.
+    Platform::TypeRegistry::add<Platform::MeshRenderer>("MeshRenderer");
+}
 
 }  // namespace Controller::App

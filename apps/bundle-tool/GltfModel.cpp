@@ -22,13 +22,15 @@ struct Confinement {
 };
 
 // tinygltf joins the base folder and the URI with '/'; strip the folder again to judge the URI itself.
+// The first refusal is kept: tinygltf tries further search folders after the model's own.
 bool confined(const std::string& joined, Confinement& c) {
     const std::string base = c.folder.string() + "/";
-    if (joined.rfind(base, 0) != 0) {
-        c.error = "'" + joined + "' is outside the model folder";
-        return false;
-    }
-    return allowedModelFile(c.folder, joined.substr(base.size()), c.error);
+    std::string why;
+    bool ok = joined.rfind(base, 0) == 0;
+    if (!ok) why = "'" + joined + "' is outside the model folder";
+    else ok = allowedModelFile(c.folder, joined.substr(base.size()), why);
+    if (!ok && c.error.empty()) c.error = why;
+    return ok;
 }
 
 bool fileExists(const std::string& path, void* user) {

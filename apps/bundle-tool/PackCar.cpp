@@ -333,13 +333,15 @@ bool buildCarBundle(const Model& model, const Json& descriptor, Platform::Bundle
     return packer.build(writer);
 }
 
-bool packCar(const fs::path& modelFile, const fs::path& descriptorFile, const fs::path& out, std::string& error) {
+bool packCar(const fs::path& modelFile, const fs::path& descriptorFile, const fs::path& out, std::string& error,
+             const std::string& version) {
     std::ifstream in(descriptorFile);
-    const Json descriptor = Json::parse(in, nullptr, false);
+    Json descriptor = Json::parse(in, nullptr, false);
     if (!in.is_open() || descriptor.is_discarded()) {
         error = descriptorFile.string() + ": not a JSON file";
         return false;
     }
+    if (!version.empty() && descriptor.is_object()) descriptor["version"] = version;
     Model model;
     if (!loadGltf(modelFile, model, error)) return false;
     Platform::BundleWriter writer(descriptor.value("name", ""));

@@ -15,9 +15,9 @@ namespace BundleTool {
 
 // Builds the bundle from a model already read; false with `error` naming the descriptor key at fault.
 bool buildCarBundle(const Model& model, const nlohmann::json& descriptor, Platform::BundleWriter& writer, std::string& error);
-// Reads both files and writes the bundle to `out`.
+// Reads both files and writes the bundle to `out`; a non-empty `version` replaces the descriptor's.
 bool packCar(const std::filesystem::path& modelFile, const std::filesystem::path& descriptorFile, const std::filesystem::path& out,
-             std::string& error);
+             std::string& error, const std::string& version = {});
 
 // "2024-3-7-2" or [2024, 3, 7, 2] as a VersionAsset content file; false when it is neither.
 bool versionJson(const nlohmann::json& version, std::string& json, std::string& error);

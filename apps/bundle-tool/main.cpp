@@ -1,5 +1,5 @@
 // bundle-tool: packs car, lighting and common bundles and prints what a bundle holds.
-//   bundle-tool pack-car MODEL.gltf DESCRIPTOR.json -o OUT.ab
+//   bundle-tool pack-car MODEL.gltf DESCRIPTOR.json [--version Y-M-D-V] -o OUT.ab
 //   bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V (--hdr SKY.hdr [--size N] | --faces PX NX PY NY PZ NZ) -o OUT.ab
 //   bundle-tool pack-common --version Y-M-D-V -o OUT.ab
 //   bundle-tool inspect BUNDLE.ab
@@ -17,7 +17,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage:\n"
-                 "  bundle-tool pack-car MODEL.gltf DESCRIPTOR.json -o OUT.ab\n"
+                 "  bundle-tool pack-car MODEL.gltf DESCRIPTOR.json [--version Y-M-D-V] -o OUT.ab\n"
                  "  bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V (--hdr SKY.hdr [--size N] | --faces PX NX PY NY PZ NZ) -o OUT.ab\n"
                  "  bundle-tool pack-common --version Y-M-D-V -o OUT.ab\n"
                  "  bundle-tool inspect BUNDLE.ab\n";
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         ok = BundleTool::inspect(positional[0], std::cout);
         return ok ? 0 : 1;
     } else if (command == "pack-car" && positional.size() == 2 && !out.empty()) {
-        ok = BundleTool::packCar(positional[0], positional[1], out, error);
+        ok = BundleTool::packCar(positional[0], positional[1], out, error, version);
     } else if (command == "pack-lighting" && !out.empty()) {
         BundleTool::LightingInput input{name, version, hdr, {faces.begin(), faces.end()}, size};
         ok = BundleTool::packLighting(input, out, error);

@@ -1,0 +1,27 @@
+#pragma once
+// Our own demo cars: a parametric body of boxes with separate doors and windows on hinge pivots, trunk,
+// charger flaps, wheel designs in the car's wheel order, ceiling, plates, lights, extras and seats, written
+// as glTF 2.0 (one file, its buffer embedded as a data: URI) with the descriptor bundle-tool packs it by,
+// and a procedural sky (an equirectangular Radiance HDR) for each car's lighting set.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace DemoCars {
+
+struct DemoCar {
+    std::string name;
+    // Wheel designs, paints and extras differ per car.
+    bool chargerLeft = false;
+    bool bothCarTypes = false;
+    float length = 4.6f;
+    float height = 1.4f;
+};
+
+const std::vector<DemoCar>& demoCars();
+
+// Writes <name>.gltf, <name>.json and sky_<name in lower case>.hdr for every demo car into `folder`.
+bool writeDemoCars(const std::filesystem::path& folder, std::string& error);
+
+}  // namespace DemoCars

@@ -1,0 +1,298 @@
+// bundle-tool and the demo cars: a round trip from the generated glTF through pack-car to a car in the
+// scene with every role its descriptor names; inspect of each demo bundle; the lighting set's cube and SH;
+// the confinement of glTF file access to the model's folder; descriptor faults.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <glm/gtc/constants.hpp>
+
+#include "apps/bundle-tool/GltfModel.h"
+#include "apps/bundle-tool/Inspect.h"
+#include "apps/bundle-tool/PackCar.h"
+#include "apps/bundle-tool/PackLighting.h"
+#include "apps/bundle-tool/ToolTypes.h"
+#include "apps/demo-cars/DemoCars.h"
+#include "controller/CarController.h"
+#include "controller/HdrAsset.h"
+#include "controller/PresetCarController.h"
+#include "platform/assets/AssetBundleSet.h"
+#include "platform/core/Log.h"
+#include "platform/core/ModuleConfig.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Cubemap.h"
+#include "platform/serialize/Prefab.h"
+
+using namespace BundleTool;
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+class BundleToolTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Platform::Log::setConsoleOutput(false);
+        registerToolTypes();
+        fs::remove_all(folder());
+        std::string error;
+        ASSERT_TRUE(DemoCars::writeDemoCars(folder() / "src", error)) << error;
+        ASSERT_TRUE(packCommon("2025-1-1-1", folder() / "common.ab", error)) << error;
+        for (const auto& car : DemoCars::demoCars()) {
+            const std::string lower = lowerName(car.name);
+            ASSERT_TRUE(packCar(folder() / "src" / (car.name + ".gltf"), folder() / "src" / (car.name + ".json"), folder() / (lower + ".ab"),
+                                error, "2025-1-1-1"))
+                << error;
+            LightingInput input{"HDR_" + car.name, "2025-1-1-1", folder() / "src" / ("sky_" + lower + ".hdr"), {}, 16};
+            ASSERT_TRUE(packLighting(input, folder() / ("hdr_" + lower + ".ab"), error)) << error;
+        }
+    }
+    static void TearDownTestSuite() { fs::remove_all(folder()); }
+
+    static fs::path folder() { return fs::temp_directory_path() / ("bundle-tool-test-" + std::to_string(::getpid())); }
+    static std::string lowerName(std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }
+
+    Platform::AssetBundle* open(const std::string& file) {
+        set.setShaderLookup(Platform::shaderFolderLookup(Platform::ModuleConfig::findContentFolder() / "shaders"));
+        auto* bundle = set.openFile(folder() / file, error);
+        EXPECT_TRUE(bundle) << error;
+        return bundle;
+    }
+
+    static std::string nameOf(const Platform::Ref<Platform::Transform>& t) { return t ? t->sceneObject()->name() : "(none)"; }
+
+    Platform::AssetBundleSet set;
+    std::string error;
+};
+
+class DemoCarTest : public BundleToolTest, public ::testing::WithParamInterface<DemoCars::DemoCar> {};
+
+TEST_P(DemoCarTest, RoundTripGivesTheCarEveryRoleOfItsDescriptor) {
+    const auto& car = GetParam();
+    std::ifstream in(folder() / "src" / (car.name + ".json"));
+    const Json d = Json::parse(in);
+    auto* bundle = open(lowerName(car.name) + ".ab");
+    ASSERT_TRUE(bundle);
+    auto prefab = bundle->loadAsset<Platform::Prefab>(error);
+    ASSERT_TRUE(prefab) << error;
+    Platform::Scene scene;
+    auto* copy = scene.instantiate(prefab->root());
+    ASSERT_TRUE(copy);
+    auto* controller = copy->getComponent<Controller::CarController>();
+    ASSERT_TRUE(controller);
+
+    EXPECT_EQ(nameOf(controller->doorLF), d["doors"]["LF"]);
+    EXPECT_EQ(nameOf(controller->doorLB), d["doors"]["LB"]);
+    EXPECT_EQ(nameOf(controller->doorRF), d["doors"]["RF"]);
+    EXPECT_EQ(nameOf(controller->doorRB), d["doors"]["RB"]);
+    ASSERT_EQ(controller->doorWindows.size(), 4u);
+    const char* order[] = {"LF", "LB", "RF", "RB"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(nameOf(controller->doorWindows[i]), d["windows"][order[i]]);
+    EXPECT_EQ(nameOf(controller->trunk), d["trunk"]);
+    EXPECT_EQ(nameOf(car.chargerLeft ? controller->chargerL : controller->chargerR), car.chargerLeft ? d["chargers"]["L"] : d["chargers"]["R"]);
+    EXPECT_FALSE(car.chargerLeft ? controller->chargerR : controller->chargerL);
+    EXPECT_EQ(nameOf(controller->chargerCover), d["chargerCover"]);
+    EXPECT_EQ(nameOf(controller->ceiling), d["ceiling"]);
+    ASSERT_EQ(controller->licenses.size(), 2u);
+    EXPECT_EQ(nameOf(controller->licenses[1]), d["plates"][1]);
+    ASSERT_EQ(controller->wheelTrunks.size(), 2u);
+
+    ASSERT_EQ(controller->wheels.size(), d["wheels"].size());
+    for (std::size_t w = 0; w < controller->wheels.size(); ++w) {
+        SCOPED_TRACE(w);
+        const auto* root = controller->wheels[w]->sceneObject();
+        EXPECT_EQ(root->name(), d["wheels"][w]["root"]);
+        const char* wheelOrder[] = {"LB", "LF", "RB", "RF"};
+        ASSERT_GE(root->children().size(), 4u);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(root->children()[i]->name(), d["wheels"][w][wheelOrder[i]]) << "wheels in the car's order";
+    }
+
+    ASSERT_TRUE(controller->presetCar);
+    EXPECT_EQ(controller->presetCar->carPaintPresets.size(), d["paint"]["presets"].size());
+    EXPECT_EQ(controller->presetCar->interiorPresets.size(), d["interior"]["presets"].size());
+    ASSERT_TRUE(controller->presetCar->carPaintPreset);
+    EXPECT_EQ(controller->presetCar->carPaintPreset->mats.size(), 1u);
+    EXPECT_EQ(controller->presetCar->sideCharger, car.chargerLeft ? Common::Car::Side::L : Common::Car::Side::R);
+    ASSERT_TRUE(controller->presetCarController);
+    EXPECT_EQ(controller->presetCarController->lights.size(), d["lights"].size());
+    EXPECT_EQ(controller->presetCarController->lightFlashes.size(), d["lightFlashes"].size());
+    EXPECT_EQ(controller->getVersionName(), "2025-1-1-1");
+    EXPECT_EQ(copy->getComponents<Common::Car::AConfigExtra>().size(), d["extras"].size());
+
+    // Parts carry meshes and materials with the module's shader.
+    auto* body = scene.find(car.name + "/Body");
+    ASSERT_TRUE(body);
+    auto* renderer = body->getComponent<Platform::MeshRenderer>();
+    ASSERT_TRUE(renderer && renderer->mesh());
+    EXPECT_EQ(renderer->mesh()->vertexCount(), 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, DemoCarTest, ::testing::ValuesIn(DemoCars::demoCars()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(BundleToolTest, TheDemoCarsDiffer) {
+    const auto& cars = DemoCars::demoCars();
+    ASSERT_GE(cars.size(), 2u);
+    EXPECT_NE(cars[0].chargerLeft, cars[1].chargerLeft);
+    EXPECT_NE(cars[0].bothCarTypes, cars[1].bothCarTypes);
+    std::ifstream a(folder() / "src" / (cars[0].name + ".json")), b(folder() / "src" / (cars[1].name + ".json"));
+    const Json da = Json::parse(a), db = Json::parse(b);
+    EXPECT_NE(da["paint"], db["paint"]);
+    EXPECT_NE(da["extras"], db["extras"]);
+    EXPECT_GE(da["wheels"].size(), 2u);
+}
+
+TEST_F(BundleToolTest, InspectListsWhatEachDemoBundleHolds) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+        {"common.ab", {"bundle Common", "CommonVersion : VersionAsset", "version 2025-1-1-1"}}};
+    for (const auto& car : DemoCars::demoCars()) {
+        const std::string lower = lowerName(car.name);
+        expected.push_back({lower + ".ab",
+                            {"bundle " + car.name, car.name + " : Prefab", "version 2025-1-1-1", car.name + "Version : VersionAsset",
+                             "CarPreset", "PresetCarController", "Paint : Material", "shader Showroom/Lit", ": Mesh", "24 vertices",
+                             "prefab " + car.name + ":", "    DoorLF", "[MeshRenderer]", "[CarController, "}});
+        expected.push_back({"hdr_" + lower + ".ab", {"bundle HDR_" + car.name, "HDR_" + car.name + " : HdrAsset", "version 2025-1-1-1",
+                                                     "Environment : Cubemap", "faces of 16 pixels"}});
+    }
+    for (const auto& [file, lines] : expected) {
+        SCOPED_TRACE(file);
+        std::ostringstream out;
+        EXPECT_TRUE(inspect(folder() / file, out));
+        for (const auto& line : lines) EXPECT_NE(out.str().find(line), std::string::npos) << line << "\n" << out.str();
+        EXPECT_EQ(out.str().find("error"), std::string::npos) << out.str();
+    }
+    std::ostringstream broken;
+    EXPECT_FALSE(inspect(folder() / "src" / "DemoSedan.json", broken));
+    EXPECT_NE(broken.str().find("error: "), std::string::npos);
+}
+
+TEST_F(BundleToolTest, LightingSetHoldsTheCubeAndTheSkysSH) {
+    auto* bundle = open("hdr_demosedan.ab");
+    ASSERT_TRUE(bundle);
+    auto hdr = bundle->loadAsset<Controller::HdrAsset>(error);
+    ASSERT_TRUE(hdr) << error;
+    EXPECT_EQ(hdr->getVersionName(), "2025-1-1-1");
+    ASSERT_EQ(hdr->SH.size(), 9u);
+    EXPECT_GT(hdr->SH[0].b, 0.0f);
+    EXPECT_GT(hdr->SH[1].b, 0.0f) << "the sky above is brighter than the ground below";
+    auto cube = std::dynamic_pointer_cast<Platform::Cubemap>(hdr->texture);
+    ASSERT_TRUE(cube);
+    EXPECT_EQ(cube->width(), 16);
+}
+
+TEST_F(BundleToolTest, ShOfAUniformSkyIsItsMeanOnly) {
+    auto image = Platform::Gfx::Image::make(64, 32, Platform::Gfx::Format::RGBA32F);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) image.setPixel(x, y, {0.5f, 1.0f, 2.0f, 1.0f});
+    const auto sh = shFromCube(cubeFromEquirect(image, 16));
+    ASSERT_EQ(sh.size(), 9u);
+    // The constant band of radiance L is L x 0.282095 x 4 pi; the solid angles add up to 4 pi.
+    const float k = 0.282095f * 4.0f * glm::pi<float>();
+    EXPECT_NEAR(sh[0].r, 0.5f * k, 1e-3f);
+    EXPECT_NEAR(sh[0].b, 2.0f * k, 1e-3f);
+    for (int i = 1; i < 9; ++i) EXPECT_NEAR(glm::length(glm::vec3(sh[i])), 0.0f, 1e-3f) << i;
+}
+
+TEST_F(BundleToolTest, ModelFilesStayInsideTheModelFolder) {
+    const fs::path model = folder() / "confined";
+    fs::create_directories(model / "sub");
+    std::ofstream(model / "ok.bin") << "x";
+    std::ofstream(folder() / "secret.bin") << "secret";
+    std::error_code ec;
+    fs::create_symlink(folder() / "secret.bin", model / "link.bin", ec);
+    const struct {
+        const char* uri;
+        bool allowed;
+    } cases[] = {
+        {"ok.bin", true},          {"sub/x.bin", true},       {"../secret.bin", false}, {"sub/../../secret.bin", false},
+        {"/etc/passwd", false},    {"http://h/x.bin", false}, {"file:///etc/passwd", false}, {"c:x.bin", false},
+        {"a\\..\\b.bin", false},   {"", false},               {"link.bin", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uri);
+        std::string why;
+        EXPECT_EQ(allowedModelFile(model, c.uri, why), c.allowed) << why;
+        if (!c.allowed) {
+            EXPECT_FALSE(why.empty());
+        }
+    }
+
+    // A model whose buffer names a file outside its folder does not load.
+    std::ofstream(model / "escape.gltf") << R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 6, "uri": "../secret.bin"}]})";
+    Model loaded;
+    EXPECT_FALSE(loadGltf(model / "escape.gltf", loaded, error));
+    EXPECT_NE(error.find("\"..\" may not be used"), std::string::npos) << error;
+}
+
+TEST_F(BundleToolTest, DescriptorFaultsNameTheirKey) {
+    Model model;
+    ASSERT_TRUE(loadGltf(folder() / "src" / "DemoSedan.gltf", model, error)) << error;
+    std::ifstream in(folder() / "src" / "DemoSedan.json");
+    Json good = Json::parse(in);
+    good["version"] = "2025-1-1-1";
+    const struct {
+        const char* name;
+        Json patch;
+        const char* error;
+    } cases[] = {
+        {"no name", {{"name", ""}}, "descriptor: name:"},
+        {"bad version", {{"version", "2025-x-1-1"}}, "descriptor: version:"},
+        {"missing door", {{"doors", {{"LF", "NoSuchNode"}}}}, "descriptor: doors/LF: no node 'NoSuchNode' in the model"},
+        {"wheel outside its design", {{"wheels", Json::array({{{"root", "WheelsA"}, {"LB", "WheelB_LB"}, {"LF", "WheelA_LF"}, {"RB", "WheelA_RB"}, {"RF", "WheelA_RF"}}})}},
+         "descriptor: wheels/0/LB: 'WheelB_LB' is not a child of the design's root"},
+        {"no wheels", {{"wheels", Json::array()}}, "descriptor: wheels: expected one or more wheel designs"},
+        {"unknown material", {{"materials", {{"Chrome", {{"shader", "Showroom/Lit"}}}}}}, "descriptor: materials/Chrome: the model has no such material"},
+        {"extra naming no node", {{"extras", Json::array({{{"type", "ConfigExtraToggle"}, {"fields", {{"t1", {{"node", "Nope"}}}}}}})}},
+         "descriptor: extras/0/fields/t1: no node 'Nope'"},
+        {"fix with bad scale", {{"fix", {{"scale", 0}}}}, "descriptor: fix/scale: expected a number above 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json d = good;
+        d.merge_patch(c.patch);
+        Platform::BundleWriter writer("x");
+        error.clear();
+        EXPECT_FALSE(buildCarBundle(model, d, writer, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_F(BundleToolTest, FixMovesScalesAndTurnsTheModel) {
+    Model model;
+    ASSERT_TRUE(loadGltf(folder() / "src" / "DemoSedan.gltf", model, error)) << error;
+    std::ifstream in(folder() / "src" / "DemoSedan.json");
+    Json d = Json::parse(in);
+    d["version"] = "2025-1-1-1";
+    d["fix"] = {{"rotation", {0, 180, 0}}, {"scale", 2.0}, {"origin", {0, 0.65, 0}}};
+    Platform::BundleWriter writer("DemoSedan");
+    ASSERT_TRUE(buildCarBundle(model, d, writer, error)) << error;
+    auto bytes = writer.build(error);
+    ASSERT_TRUE(bytes) << error;
+    set.setShaderLookup(Platform::shaderFolderLookup(Platform::ModuleConfig::findContentFolder() / "shaders"));
+    auto* bundle = set.openMemory(*bytes, "fixed.ab", error);
+    ASSERT_TRUE(bundle) << error;
+    auto prefab = bundle->loadAsset<Platform::Prefab>(error);
+    ASSERT_TRUE(prefab) << error;
+    Platform::Scene scene;
+    scene.instantiate(prefab->root());
+    // The head lights sat at +Z 2.35, 0.75 high; turned half round about the body's centre and doubled.
+    auto* lights = scene.find("DemoSedan/HeadLights");
+    ASSERT_TRUE(lights);
+    const glm::vec3 p = lights->transform().localPosition();
+    EXPECT_NEAR(p.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(p.y, 0.2f, 1e-4f);
+    EXPECT_NEAR(p.z, -4.7f, 1e-4f);
+    EXPECT_NEAR(lights->transform().localScale().x, 2.0f, 1e-5f);
+    // Parts on the model's left stay on the car's left: glTF's X is mirrored into ours.
+    auto* door = scene.find("DemoSedan/DoorLF");
+    ASSERT_TRUE(door);
+    EXPECT_GT(door->transform().localPosition().x, 0.0f) << "turned half round, the left door is on +X";
+}
+
+}  // namespace
