@@ -3,6 +3,7 @@
 
 #include "controller/ACController.h"
 
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -135,6 +136,29 @@ TEST_F(Climate, ShowingFadesInAtOnceVisibleAndHidingFadesOutThenMovesAway) {
     EXPECT_FLOAT_EQ(content.mat("Scent").getFloat(Property::ratio), 0.0f);
     EXPECT_EQ(at("Climate").localPosition(), glm::vec3(0, 1000, 0));
 }
+
+struct ClimateRequestCase {
+    std::string name;
+    std::function<void(ACController&)> change;
+    float seconds;
+};
+
+class ClimateRequests : public Climate, public testing::WithParamInterface<ClimateRequestCase> {};
+
+// Every change asks for live frames for its whole motion: |change| x (duration + 0.1).
+TEST_P(ClimateRequests, CoverTheMotion) {
+    settle();
+    GetParam().change(*ac);
+    expectRequest(GetParam().seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClimateRequests,
+    testing::Values(ClimateRequestCase{"SeatHeat", [](ACController& a) { a.setSeatHeat(1, 2); }, 0.6f},
+                    ClimateRequestCase{"AirFlowReplaysItsTween", [](ACController& a) { a.setAirFlow(0.3f); }, 0.6f},
+                    ClimateRequestCase{"Scent", [](ACController& a) { a.setAmbientScent(true); }, 0.6f},
+                    ClimateRequestCase{"ModuleFade", [](ACController& a) { a.setVisible(true); }, ACController::durationAll + 0.1f}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(Climate, DestructionStopsEveryTween) {
     ac->setVisible(true);
