@@ -92,8 +92,17 @@ void CommandEncoder::finishPass() {
 
 void CommandEncoder::endFrame() {
     finishPass();
+    closeSamples("the end of the frame");
     temporaries_.clear();
     hasTarget_ = false;
+}
+
+void CommandEncoder::closeSamples(const char* when) {
+    for (auto it = samples_.rbegin(); it != samples_.rend(); ++it) {
+        Log::warning("profiling sample '" + *it + "' was not ended by " + when);
+        stream_.emplace_back(Gfx::cmd::PopGroup{});
+    }
+    samples_.clear();
 }
 
 bool CommandEncoder::resolve(const RenderTargetIdentifier& id, Resolved& out, const char* call) {
@@ -356,8 +365,19 @@ void CommandEncoder::operator()(const RenderCommand::SetViewProjection& c) {
     projection_ = c.projection;
 }
 
-void CommandEncoder::operator()(const RenderCommand::BeginSample& c) { stream_.emplace_back(Gfx::cmd::PushGroup{c.name}); }
-void CommandEncoder::operator()(const RenderCommand::EndSample&) { stream_.emplace_back(Gfx::cmd::PopGroup{}); }
+void CommandEncoder::operator()(const RenderCommand::BeginSample& c) {
+    samples_.push_back(c.name);
+    stream_.emplace_back(Gfx::cmd::PushGroup{c.name});
+}
+
+void CommandEncoder::operator()(const RenderCommand::EndSample& c) {
+    if (samples_.empty()) {
+        Log::warning("endSample('" + c.name + "'): no profiling sample is open");
+        return;
+    }
+    samples_.pop_back();
+    stream_.emplace_back(Gfx::cmd::PopGroup{});
+}
 
 void CommandEncoder::operator()(const RenderCommand::CopyTexture& c) {
     Gfx::cmd::CopyTexture copy;

@@ -45,8 +45,11 @@ public:
     void encode(const std::vector<RenderCommand::Any>& commands);
     // Ends an open pass.
     void finishPass();
-    // Forgets the temporary targets (their handles went stale at the end of the frame).
+    // Forgets the temporary targets (their handles went stale at the end of the frame) and closes the
+    // profiling samples left open (a warning each), so that device groups stay balanced.
     void endFrame();
+    // Closes the samples left open, naming `when` in the warnings.
+    void closeSamples(const char* when);
 
     // Frame time for "_Time" (seconds).
     void setTime(float seconds) { time_ = seconds; }
@@ -110,6 +113,7 @@ private:
     ShaderGlobals& globals_;
     std::vector<Gfx::GfxCommand> stream_;
     std::unordered_map<int, Temporary> temporaries_;
+    std::vector<std::string> samples_;  // open profiling samples, innermost last
 
     CameraSetup camera_;
     glm::mat4 view_{1.0f};

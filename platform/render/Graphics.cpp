@@ -86,6 +86,7 @@ void Graphics::executeCommandBuffer(const CommandBuffer& buffer) {
     CommandEncoder encoder(*gDevice, ShaderGlobals::global());
     encoder.encode(buffer.commands());
     encoder.finishPass();
+    encoder.closeSamples(("the end of command buffer '" + buffer.name() + "'").c_str());
     auto stream = encoder.take();
     gDevice->submit(stream);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/PropertyId.h"
+#include "tests/core_util/LogCapture.h"
 #include "tests/render/RenderSceneFixture.h"
 
 namespace Platform {
@@ -317,6 +318,32 @@ TEST_F(RenderContextTest, ProfilingSamplesGroupTheDraws) {
     context.submit();
     EXPECT_EQ(device.drawsIn("Opaques").size(), 1u);
     EXPECT_EQ(device.draws().size(), 2u);
+}
+
+TEST_F(RenderContextTest, SamplesLeftOpenAreClosedAtTheEndOfTheFrameAndStrayEndsIgnored) {
+    TestSupport::LogCapture log;
+    place("Cube", {0.0f, 0.0f, 5.0f}, material("CubeMat"));
+    context.beginFrame(1);
+    context.setupCameraProperties(*camera);
+    CommandBuffer cmd("Unbalanced");
+    cmd.endSample("Stray");
+    cmd.beginSample("Outer");
+    cmd.beginSample("Inner");
+    context.executeCommandBuffer(cmd);
+    context.endFrame();
+    context.beginFrame(2);
+    context.setupCameraProperties(*camera);
+    context.drawRenderers(cullMain(), unsorted(), FilteringSettings());
+    context.endFrame();
+
+    const auto names = device.commandNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "PushGroup"), 2);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "PopGroup"), 2);
+    ASSERT_EQ(device.draws().size(), 1u);
+    EXPECT_EQ(device.draws()[0].group, "") << "the next frame's draws are in no sample";
+    EXPECT_EQ(log.warnings(), (std::vector<std::string>{"endSample('Stray'): no profiling sample is open",
+                                                        "profiling sample 'Inner' was not ended by the end of the frame",
+                                                        "profiling sample 'Outer' was not ended by the end of the frame"}));
 }
 
 // --- temporary targets through command buffers --------------------------------------------------------
