@@ -1,7 +1,8 @@
 // Cost of one frame of 500 lit renderers through the render context: cull, build and sort the opaque
 // renderer list, translate it into the device stream and submit. On the recording device this is the
 // CPU side alone; on the GLES device (Mesa's llvmpipe when run headless) it includes the GL calls, and
-// the "Finished" variant waits for the pixels by reading the screen back.
+// the "Finished" variant waits for the pixels by reading the screen back. Culling and sorting alone are
+// measured too.
 #include <memory>
 #include <string>
 
@@ -92,6 +93,27 @@ void BM_FrameRecordingDevice(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRenderers);
 }
 BENCHMARK(BM_FrameRecordingDevice)->Unit(benchmark::kMicrosecond);
+
+// Culling and the sorted opaque list alone, without translating or submitting.
+void BM_CullAndSortOpaque(benchmark::State& state) {
+    BenchScene s;
+    if (!s.shader) return state.SkipWithError("Lit.shader did not load");
+    Platform::Gfx::RecordingDevice device(kScreen);
+    Platform::RenderContext context(device);
+    Platform::CullingParameters parameters;
+    s.camera->tryGetCullingParameters(parameters);
+    std::size_t items = 0;
+    for (auto _ : state) {
+        const auto culling = context.cull(parameters);
+        const auto list = context.createRendererList(culling, Platform::DrawingSettings("ForwardBase", Platform::SortCommonOpaque),
+                                                     Platform::FilteringSettings(Platform::RenderQueueRange::opaque()));
+        items = list.size();
+        benchmark::DoNotOptimize(items);
+    }
+    if (items != kRenderers) return state.SkipWithError("not every renderer was listed");
+    state.SetItemsProcessed(state.iterations() * kRenderers);
+}
+BENCHMARK(BM_CullAndSortOpaque)->Unit(benchmark::kMicrosecond);
 
 void glesFrame(benchmark::State& state, bool finish) {
     BenchScene s;
