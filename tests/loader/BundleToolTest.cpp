@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +18,10 @@
 #include "apps/bundle-tool/PackLighting.h"
 #include "apps/bundle-tool/ToolTypes.h"
 #include "apps/demo-cars/DemoCars.h"
+#include "common/AMain.h"
+#include "controller_app/LoaderOuterController.h"
+#include "platform/assets/server/BundleServer.h"
+#include "platform/core/Player.h"
 #include "controller/CarController.h"
 #include "controller/HdrAsset.h"
 #include "controller/PresetCarController.h"
@@ -135,6 +141,37 @@ TEST_P(DemoCarTest, RoundTripGivesTheCarEveryRoleOfItsDescriptor) {
 
 INSTANTIATE_TEST_SUITE_P(Cars, DemoCarTest, ::testing::ValuesIn(DemoCars::demoCars()),
                          [](const auto& info) { return info.param.name; });
+
+TEST_P(DemoCarTest, LoadsThroughTheLoaderFromTheBundleServer) {
+    const auto& car = GetParam();
+    Controller::App::registerLoaderTypes();
+    Platform::BundleServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    ASSERT_TRUE(server.putFolder("/Orvanta/AssetBundles/" + Controller::App::LoaderOuterController::getPlatform() + "/", folder()));
+    Platform::Scene scene;
+    Platform::Player player(scene);
+    auto* root = scene.createObject("Main");
+    auto* main = root->addComponent<Common::AMain>();
+    auto* loader = root->addComponent<Controller::App::LoaderOuterController>();
+    loader->main = main;
+    loader->versionAsset = std::make_shared<Controller::VersionAsset>();
+    loader->versionAsset->year = 2025, loader->versionAsset->month = 1, loader->versionAsset->day = 1, loader->versionAsset->version = 1;
+    loader->setPath(server.origin() + "/Orvanta/AssetBundles/");
+    loader->setCacheFolder(folder() / ("cache-" + car.name));
+    player.step(0.0f);
+    loader->load(car.name);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (loader->isLoadingCar && std::chrono::steady_clock::now() < end) {
+        player.step(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(loader->isLoadingCar);
+    ASSERT_TRUE(dynamic_cast<Controller::CarController*>(main->car())) << "the car is set";
+    EXPECT_EQ(loader->goCar()->name(), car.name);
+    ASSERT_TRUE(main->lightingAsset());
+    EXPECT_EQ(main->lightingAsset()->SH.size(), 9u);
+    EXPECT_EQ(loader->progress(), 1.0f);
+}
 
 TEST_F(BundleToolTest, TheDemoCarsDiffer) {
     const auto& cars = DemoCars::demoCars();
