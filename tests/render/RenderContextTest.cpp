@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/PropertyId.h"
+#include "platform/render/RenderTexture.h"
 #include "tests/core_util/LogCapture.h"
 #include "tests/render/RenderSceneFixture.h"
 
@@ -289,6 +290,31 @@ TEST_F(RenderContextTest, EachCamerasDrawsSeeTheGlobalsAndCameraValuesRecordedBe
     }
     EXPECT_EQ(ShaderGlobals::global().values().find(lightColor) != nullptr, true)
         << "globals set by command buffers stay for later frames";
+}
+
+TEST_F(RenderContextTest, ACameraWithATargetTextureDrawsIntoItWithTheDeviceProjection) {
+    device.mutableCaps().renderTextureTopDown = true;
+    place("Cube", {0.0f, 0.0f, 5.0f}, material("CubeMat"));
+    auto target = std::make_shared<RenderTexture>(100, 100, 24, Gfx::Format::RGBA8, "CameraTarget");
+    ASSERT_TRUE(target->create());
+    auto offscreen = scene.createObject("Offscreen Camera")->addComponent<Camera>();
+    offscreen->setTargetTexture(target);
+    for (Camera* c : {camera, offscreen}) {
+        context.setupCameraProperties(*c);
+        CullingParameters p;
+        ASSERT_TRUE(c->tryGetCullingParameters(p));
+        context.drawRenderers(context.cull(p), unsorted(), FilteringSettings());
+    }
+    context.submit();
+    ASSERT_EQ(device.draws().size(), 2u);
+    EXPECT_EQ(device.draws()[0].target, Gfx::RecordingDevice::screenName);
+    EXPECT_EQ(device.draws()[1].target, "CameraTarget");
+    const glm::mat4 view = camera->worldToCameraMatrix();
+    EXPECT_EQ(device.draws()[0].matrixValue("_MatrixVP"), camera->projectionMatrix() * view);
+    EXPECT_EQ(device.draws()[1].matrixValue("_MatrixVP"),
+              Camera::deviceProjectionMatrix(offscreen->projectionMatrix(), true, device.caps()) * view)
+        << "flipped for a top-down device";
+    EXPECT_NE(offscreen->projectionMatrix()[0][0], camera->projectionMatrix()[0][0]) << "the target's square aspect";
 }
 
 TEST_F(RenderContextTest, WorkIsTranslatedAtSubmitSoMaterialsAreReadThen) {
