@@ -203,3 +203,73 @@ INSTANTIATE_TEST_SUITE_P(Cases, EffectClock, ::testing::ValuesIn(clockCases),
 
 }  // namespace
 }  // namespace PipelineTest
+
+namespace PipelineTest {
+namespace {
+
+// --- transition effects of a state write ------------------------------------------------------------
+
+struct EffectCase {
+    const char* name;
+    ERenderState state;
+    bool overlay;
+    int fps;               // the platform's target frame rate after the write (42 before)
+    float ratioMix;        // after the write (0.7 before)
+    bool dropsCacheDynamic, dropsCacheStill;
+};
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
+
+class StateEffects : public PipelineFixture, public ::testing::WithParamInterface<EffectCase> {};
+
+TEST_P(StateEffects, RunOnEveryWriteEvenOfTheSameState) {
+    const EffectCase& c = GetParam();
+    asset->isLazyRender = true;
+    asset->isLazyRenderMix = true;
+    asset->setTargetFrameRate(50);
+    activate();
+    frame(0.1f);
+    ASSERT_TRUE(pipeline()->rtCacheDynamic() && pipeline()->rtCacheStill()) << "mix makes both cache targets";
+    CarPipeline::enableOverlay = c.overlay;
+    for (int write = 0; write < 2; ++write) {
+        SCOPED_TRACE("write " + std::to_string(write));
+        Platform::Application::setTargetFrameRate(42);
+        CarPipeline::ratioMix = 0.7f;
+        pipeline()->rtCacheDynamic()->create();
+        pipeline()->rtCacheStill()->create();
+        pipeline()->setRenderState(c.state);
+        EXPECT_EQ(pipeline()->renderState(), c.state);
+        EXPECT_EQ(Platform::Application::targetFrameRate(), c.fps);
+        EXPECT_FLOAT_EQ(CarPipeline::ratioMix, c.ratioMix);
+        EXPECT_EQ(!pipeline()->rtCacheDynamic()->isCreated(), c.dropsCacheDynamic);
+        EXPECT_EQ(!pipeline()->rtCacheStill()->isCreated(), c.dropsCacheStill);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StateEffects,
+    ::testing::Values(EffectCase{"DynamicRestoresTheAssetRate", ERenderState::Dynamic, false, 50, 0.7f, false, false},
+                      EffectCase{"CacheDynamicDropsItsTarget", ERenderState::CacheDynamic, false, 42, 0.7f, true, false},
+                      EffectCase{"CacheStillDropsItsTargetAndRestartsTheFade", ERenderState::CacheStill, false, 42, 0.0f,
+                                 false, true},
+                      EffectCase{"StillIsFifteen", ERenderState::Still, false, 15, 0.7f, false, false},
+                      EffectCase{"StillWithOverlayIsThirty", ERenderState::Still, true, 30, 0.7f, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PipelineFixture, TheSampleCountWrittenBetweenFramesIsUsedFromTheNextUpdate) {
+    activate();
+    frame(0.1f);
+    const auto* config = pipeline()->cameraConfig(*camera);
+    EXPECT_EQ(config->rtDesc.msaaSamples, 4);
+    asset->setMSAA(XRP::EMSAASamples::MSAA2x);
+    EXPECT_EQ(config->rtDesc.msaaSamples, 4);
+    frame(0.1f);
+    EXPECT_EQ(config->rtDesc.msaaSamples, 2);
+    asset->setMSAA(XRP::EMSAASamples::None);
+    asset->formatDefault = Platform::Gfx::Format::None;
+    frame(0.1f);
+    EXPECT_FALSE(config->isUseRT);
+    EXPECT_EQ(drawList(), (std::vector<std::string>{"CubeMat>" + std::string(Platform::Gfx::RecordingDevice::screenName)}));
+}
+
+}  // namespace
+}  // namespace PipelineTest
