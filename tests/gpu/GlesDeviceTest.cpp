@@ -372,6 +372,77 @@ TEST_F(GpuTest, DepthTestKeepsTheNearerSurface) {
     expectColor(read(at(target)), 8, 8, {0, 1, 0, 1});
 }
 
+// Fixed-function state of a draw over a grey background, each case after a draw with the default
+// state, so that the cache has to change GL state and change it back.
+struct StateCase {
+    const char* name;
+    RenderState state;
+    bool clockwise;  // winding of the triangle on screen
+    glm::vec4 expected;
+};
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
+
+RenderState blended(BlendFactor src, BlendFactor dst, BlendOp op = BlendOp::Add) {
+    RenderState s;
+    s.cull = CullMode::Off;
+    s.blend = {true, src, dst, src, dst, op, op};
+    return s;
+}
+RenderState culled(CullMode mode) {
+    RenderState s;
+    s.cull = mode;
+    return s;
+}
+RenderState masked(std::uint8_t mask) {
+    RenderState s;
+    s.cull = CullMode::Off;
+    s.colorMask = mask;
+    return s;
+}
+
+class FixedFunction : public GpuTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(FixedFunction, DrawHonoursItsStateAndTheNextDrawItsOwn) {
+    const auto& c = GetParam();
+    auto prog = program(positionVertex, solidFragment);
+    // Full-screen triangles of both windings (y up in clip space).
+    auto clockwise = positions({{-1, -1, 0}, {-1, 3, 0}, {3, -1, 0}}, "clockwise");
+    auto counterClockwise = positions({{-1, -1, 0}, {3, -1, 0}, {-1, 3, 0}}, "counter-clockwise");
+    const glm::vec4 grey{0.5f, 0.5f, 0.5f, 1.0f};
+    const glm::vec4 paint{1.0f, 0.0f, 0.25f, 0.5f};
+    const auto target = texture(targetDesc(8, 8), "target");
+    const auto marker = texture(targetDesc(8, 8), "after");
+
+    auto first = triangles(prog, c.clockwise ? clockwise : counterClockwise, 3, {color(paint)});
+    first.state = c.state;
+    first.state.depthTest = CompareFunc::Always;
+    first.state.depthWrite = false;
+    // The default state again: opaque, all channels, back faces culled; a clockwise triangle shows.
+    auto second = triangles(prog, clockwise, 3, {color({0.0f, 1.0f, 0.0f, 1.0f})});
+    second.state = RenderState{};
+    second.state.depthTest = CompareFunc::Always;
+    run({pass({at(target)}), cmd::Clear{ClearColor, grey}, first, cmd::EndPass{}, pass({at(marker)}), cmd::Clear{ClearColor, grey}, second,
+         cmd::EndPass{}});
+    expectColor(read(at(target)), 4, 4, c.expected, 1.5f / 255.0f);
+    expectColor(read(at(marker)), 4, 4, {0.0f, 1.0f, 0.0f, 1.0f});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, FixedFunction,
+    ::testing::Values(
+        StateCase{"AlphaBlend", blended(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha), true, {0.75f, 0.25f, 0.375f, 0.75f}},
+        StateCase{"Additive", blended(BlendFactor::One, BlendFactor::One), true, {1.0f, 0.5f, 0.75f, 1.0f}},
+        StateCase{"Multiply", blended(BlendFactor::DstColor, BlendFactor::Zero), true, {0.5f, 0.0f, 0.125f, 0.5f}},
+        StateCase{"Min", blended(BlendFactor::One, BlendFactor::One, BlendOp::Min), true, {0.5f, 0.0f, 0.25f, 0.5f}},
+        StateCase{"ReverseSubtract", blended(BlendFactor::One, BlendFactor::One, BlendOp::ReverseSubtract), true, {0.0f, 0.5f, 0.25f, 0.5f}},
+        StateCase{"ClockwiseIsFrontSoBackCullingKeepsIt", culled(CullMode::Back), true, {1.0f, 0.0f, 0.25f, 0.5f}},
+        StateCase{"CounterClockwiseIsBack", culled(CullMode::Back), false, {0.5f, 0.5f, 0.5f, 1.0f}},
+        StateCase{"FrontCulling", culled(CullMode::Front), true, {0.5f, 0.5f, 0.5f, 1.0f}},
+        StateCase{"FrontCullingKeepsBackFaces", culled(CullMode::Front), false, {1.0f, 0.0f, 0.25f, 0.5f}},
+        StateCase{"RedAndAlphaOnly", masked(ColorMaskR | ColorMaskA), true, {1.0f, 0.5f, 0.5f, 0.5f}},
+        StateCase{"NothingWritten", masked(0), true, {0.5f, 0.5f, 0.5f, 1.0f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GpuTest, RepeatedDrawIssuesNoStateCallsAndSendsNoUniforms) {
     auto prog = program(positionVertex, solidFragment);
     auto triangle = positions({{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}});
