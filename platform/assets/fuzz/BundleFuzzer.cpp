@@ -9,6 +9,7 @@
 
 #include "platform/assets/AssetBundleSet.h"
 #include "platform/core/Log.h"
+#include "platform/render/Shader.h"
 #include "platform/serialize/CoreTypes.h"
 #include "platform/serialize/FieldVisitor.h"
 #include "platform/serialize/TypeRegistry.h"
@@ -42,6 +43,25 @@ Platform::BundleLimits fuzzLimits() {
     return limits;
 }
 
+// One shader that every material entry may name, so that fuzzed materials get past the lookup.
+std::shared_ptr<Platform::Shader> fuzzShader() {
+    static const auto shader = [] {
+        std::string error;
+        return Platform::Shader::parse(R"({ "name": "Fuzz", "properties": [ { "name": "_Color", "type": "Color", "default": [1, 1, 1, 1] } ],
+  "passes": [ { "name": "P", "vertex": "v", "fragment": "f" } ] }
+@@ v
+in vec3 a_position;
+void main() { gl_Position = vec4(a_position, 1.0); }
+@@ f
+precision highp float;
+out vec4 c;
+void main() { c = vec4(1.0); }
+)",
+                                       "fuzz.shader", error);
+    }();
+    return shader;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -54,6 +74,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto* bytes = reinterpret_cast<const std::byte*>(data);
     Platform::AssetBundleSet set(fuzzLimits());
+    set.setShaderLookup([](std::string_view name, std::string& error) -> std::shared_ptr<Platform::Shader> {
+        if (name == "Fuzz") return fuzzShader();
+        error = "no such shader";
+        return nullptr;
+    });
     std::string error;
     Platform::AssetBundle* bundle = set.openMemory(std::vector<std::byte>(bytes, bytes + size), "fuzz.ab", error);
     if (!bundle) return 0;
