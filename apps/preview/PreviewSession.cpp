@@ -13,6 +13,7 @@
 #include "car_rp/CarPipelineAsset.h"
 #include "car_rp/CarRPTypes.h"
 #include "common/CarContentTypes.h"
+#include "common/Func.h"
 #include "controller/ControllerTypes.h"
 #include "controller_app/API_Bridge.h"
 #include "controller_app/LoaderOuterController.h"
@@ -22,6 +23,7 @@
 #include "platform/core/Bounds.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Transform.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/Image.h"
 #include "platform/host/HostBridge.h"
@@ -36,6 +38,7 @@
 #include "x_input/CamController.h"
 #include "x_input/InputMgr.h"
 #include "x_input/XInputTypes.h"
+#include "xrp/LightSystem.h"
 #include "xrp/LightingTypes.h"
 #include "xrp/ReflectionSystem.h"
 #include "xrp/XRPTypes.h"
@@ -62,6 +65,17 @@ void registerTypes() {
         XInput::registerXInputTypes();
     });
 }
+
+// Hidden the car's way (Func::SetVisibility): the object or one of its parents below `root` is lifted to
+// the hidden height.
+bool hidden(const Platform::Transform& t, const Platform::Transform& root) {
+    for (const Platform::Transform* p = &t; p && p != &root; p = p->parent())
+        if (p->localPosition().y == Common::Func::hiddenHeight) return true;
+    return false;
+}
+
+// How much room the fitted view leaves around the car.
+constexpr float framingMargin = 1.25f;
 
 // Live frames after each camera placement, so that a gesture's last damping steps are drawn too.
 constexpr float cameraRenderSeconds = 0.5f;
@@ -149,6 +163,10 @@ bool PreviewSession::start(Platform::Gfx::GfxDevice& device, const Setup& setup,
         Platform::Log::warning("Preview: no background: " + why);
     pipelineAsset_->shaderFillCache = Platform::Shader::loadFile(module_.contentFolder / "shaders" / "pipeline" / "FillCache.shader");
     Platform::RenderPipelineManager::setActiveAsset(pipelineAsset_);
+    // The preview has no scene to light the car: a key light from the front left above and a soft ambient.
+    XRP::LightSystem::setDirDirect(glm::normalize(glm::vec3(-0.4f, 0.8f, 0.45f)));
+    XRP::LightSystem::setColorDirect(Platform::Color(1.0f, 0.97f, 0.92f, 1.0f));
+    XRP::LightSystem::setColorAmbient(Platform::Color(0.32f, 0.34f, 0.38f, 1.0f));
     Platform::RenderPipelineManager::attach(player_, device);
 
     scene_.createObject("Dispatcher")->addComponent<Tools::Dispatcher>();
@@ -240,11 +258,14 @@ void PreviewSession::run() { player_.run(); }
 
 XInput::CamPreset PreviewSession::carPreset() const {
     XInput::CamPreset preset;
+    // The car's front faces +Z; the default view's yaw looks at it from behind.
+    preset.yaw = std::fmod(preset.yaw + 180.0f, 360.0f);
     auto* car = loader_ ? loader_->goCar() : nullptr;
     if (!car) return preset;
     Platform::Bounds bounds;
     bool any = false;
-    for (auto* renderer : car->getComponentsInChildren<Platform::MeshRenderer>(true)) {
+    for (auto* renderer : car->getComponentsInChildren<Platform::MeshRenderer>(false)) {
+        if (hidden(renderer->sceneObject()->transform(), car->transform())) continue;
         const Platform::Bounds b = renderer->bounds();
         if (b.extents == glm::vec3(0.0f)) continue;
         if (!any)
@@ -255,10 +276,13 @@ XInput::CamPreset PreviewSession::carPreset() const {
     }
     if (!any) return preset;
     preset.origin = bounds.center;
-    // Far enough that the whole car fits the default field of view with a margin.
-    const float radius = glm::length(bounds.extents);
-    const float halfFov = glm::radians(preset.fov * 0.5f);
-    preset.posZ = -std::max(1.0f, radius * 1.1f / std::sin(halfFov));
+    // Far enough that the car's footprint fits the width and its height the height, with a margin.
+    const float aspect = Platform::Screen::height() > 0 ? float(Platform::Screen::width()) / float(Platform::Screen::height()) : 16.0f / 9.0f;
+    const float tanHalfV = std::tan(glm::radians(preset.fov * 0.5f));
+    const float tanHalfH = tanHalfV * aspect;
+    const float footprint = glm::length(glm::vec2(bounds.extents.x, bounds.extents.z));
+    const float distance = std::max(footprint / tanHalfH, footprint * 0.5f + bounds.extents.y / tanHalfV);
+    preset.posZ = -std::max(1.0f, distance * framingMargin);
     return preset;
 }
 

@@ -83,9 +83,10 @@ public:
     // Runs at the start of every frame before the input is sampled (window events).
     void setBeforeInput(std::function<void()> hook) { beforeInput_ = std::move(hook); }
 
-    // The front three-quarter view of the car: the default preset centred on the car's bounds.
+    // The front three-quarter view of the car: the default preset's angles from the car's front, centred
+    // on the bounds of its visible renderers and far enough that the car fits the screen.
     XInput::CamPreset carPreset() const;
-    // The view from behind: carPreset turned by 180 degrees.
+    // The rear three-quarter view: carPreset turned by 180 degrees.
     XInput::CamPreset rearPreset() const;
     void setPreset(const XInput::CamPreset& preset);
     // Turns the camera to `yaw` degrees about the car at once.
