@@ -372,6 +372,32 @@ TEST_F(GpuTest, DepthTestKeepsTheNearerSurface) {
     expectColor(read(at(target)), 8, 8, {0, 1, 0, 1});
 }
 
+TEST_F(GpuTest, DepthFromADepthOnlyPassIsKeptForTheNextPass) {
+    const auto target = texture(targetDesc(16, 16, Format::RGBA8, 24), "prepass target");
+    auto prog = program(positionVertex, solidFragment);
+    auto near = positions({{-1, -1, -0.5f}, {-1, 3, -0.5f}, {3, -1, -0.5f}}, "near");
+    auto far = positions({{-1, -1, 0.5f}, {-1, 3, 0.5f}, {3, -1, 0.5f}}, "far");
+    const auto depthDraw = [&](BufferHandle buffer, CompareFunc test, bool write, const glm::vec4& c) {
+        auto d = triangles(prog, buffer, 3, {color(c)});
+        d.state.depthTest = test;
+        d.state.depthWrite = write;
+        return d;
+    };
+    cmd::BeginPass depthOnly;
+    depthOnly.hasDepth = true;
+    depthOnly.depth = at(target);
+    depthOnly.call = "setRenderTarget";
+    cmd::BeginPass colour = pass({at(target)});
+    colour.hasDepth = true;
+    colour.depth = at(target);
+    run({depthOnly, cmd::Clear{ClearDepth, {}, 1.0f}, depthDraw(near, CompareFunc::LessEqual, true, {1, 0, 0, 1}), cmd::EndPass{},
+         colour, cmd::Clear{ClearColor, {0, 0, 0, 1}}, depthDraw(far, CompareFunc::LessEqual, false, {1, 0, 0, 1}),
+         depthDraw(near, CompareFunc::Equal, false, {0, 0, 1, 1}),
+         cmd::EndPass{}});
+    // The far triangle fails against the near depth; the near one passes Equal.
+    expectColor(read(at(target)), 8, 8, {0, 0, 1, 1});
+}
+
 // Fixed-function state of a draw over a grey background, each case after a draw with the default
 // state, so that the cache has to change GL state and change it back.
 struct StateCase {
