@@ -158,10 +158,12 @@ std::unique_ptr<XRP::XCameraConfig> CarPipeline::makeCameraConfig(Platform::Came
 }
 
 void CarPipeline::Render(RenderContext& context, const std::vector<Platform::Camera*>& cameras) {
+    drewScreen_ = true;
     if (!assetCar_) {
         context.submit();
         return;
     }
+    drewScreen_ = false;
     if (assetCar_->isLazyRender)
         pollTimer(assetCar_->isLazyRenderMix ? ERenderState::CacheDynamic : ERenderState::CacheStill);
 
@@ -244,6 +246,7 @@ void CarPipeline::Render(CommandBuffer& cmd, RenderContext& context, XRP::XCamer
         return;
     }
     setupCamera(cmd, context, *camera);
+    if (!camera->targetTexture()) drewScreen_ = true;
     if (!config.isGameView()) {
         RenderDynamic(cmd, context, config);
         return;
@@ -334,6 +337,7 @@ void CarPipeline::RenderStill(CommandBuffer& cmd, RenderContext& context, Camera
     if (!(enableOverlay.load() || mixing) || !rtCacheStill_ || !isMainGameCamera(config)) return;
     Platform::Camera& camera = *config.camera.get();
     setupCamera(cmd, context, camera);
+    if (!camera.targetTexture()) drewScreen_ = true;
     cmd.setRenderTarget(RenderTargetIdentifier::cameraTarget(), Load::DontCare, Store::Store);
     cmd.clearRenderTarget(true, true, camera.backgroundColor());
     const auto& mat = assetCar_->matFillCache;

@@ -72,6 +72,9 @@ public:
     // One camera: live for every camera but a game camera, else by the render state.
     void Render(Platform::CommandBuffer& cmd, Platform::RenderContext& context, XRP::XCameraConfig& config) override;
     using XPipeline::Render;
+    // False for a frame in which no camera drew into the screen (the still picture): the render loop then
+    // does not present it, so the last presented picture stays on screen.
+    bool presentFrame() const override { return drewScreen_; }
 
     void RenderDynamic(Platform::CommandBuffer& cmd, Platform::RenderContext& context, CameraConfig& config);
     void RenderCacheStill(Platform::CommandBuffer& cmd, Platform::RenderContext& context, CameraConfig& config, float scale);
@@ -130,6 +133,8 @@ private:
     std::shared_ptr<Platform::RenderTexture> capture_;
     // A cache frame is being drawn (main loop).
     bool cacheFrame_ = false;
+    // Some camera of this frame drew into the screen (main loop).
+    bool drewScreen_ = true;
     std::uint64_t resizeHandler_ = 0;
 };
 

@@ -16,6 +16,10 @@ public:
 
     virtual void render(RenderContext& context, const std::vector<Camera*>& cameras) = 0;
 
+    // Asked after render(): false when the frame drew nothing new for the screen, so that the render loop
+    // does not present it and the last presented picture stays on screen.
+    virtual bool presentFrame() const { return true; }
+
     // Called once when the pipeline is replaced or the render loop stops.
     virtual void dispose() { disposed_ = true; }
     bool disposed() const { return disposed_; }

@@ -68,14 +68,16 @@ void RenderPipelineManager::renderFrame(Gfx::GfxDevice& device, const std::vecto
     RenderContext context(device);
     context.setTime(Time::time());
     context.beginFrame(++s.frames);
+    bool present = true;
     if (s.pipeline) {
         try {
             s.pipeline->render(context, cameras);
+            present = s.pipeline->presentFrame();
         } catch (const std::exception& e) {
             Log::exception(std::string("render pipeline: ") + e.what());
         }
     }
-    context.endFrame();
+    context.endFrame(present);
     Graphics::drawList().clear();
 }
 

@@ -2,7 +2,8 @@
 // The render loop's side of scriptable rendering: the active pipeline asset and the pipeline made from
 // it, the frame and camera events with their handler lists, and one frame's rendering on a device:
 // hand the device the vertical-sync count, begin the frame, hand the pipeline a context with the cameras
-// in render order (Camera::renderOrder), submit, end the frame, empty the immediate draw list. attach() makes a Player do this once per frame.
+// in render order (Camera::renderOrder), submit, end the frame (presented unless the pipeline says it
+// drew nothing new), empty the immediate draw list. attach() makes a Player do this once per frame.
 // Main thread only.
 
 #include <cstdint>

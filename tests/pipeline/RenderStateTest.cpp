@@ -1,6 +1,7 @@
 // The car pipeline's render states frame by frame on the recording device: which state each frame ends
 // in, what it draws, the platform frame rate it leaves, and the effect clock with its frame events.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,6 +104,9 @@ TEST_P(RenderStates, FrameByFrame) {
         ASSERT_NE(pipeline(), nullptr);
         EXPECT_EQ(pipeline()->renderState(), row.after);
         EXPECT_EQ(Platform::Application::targetFrameRate(), row.fps);
+        const auto names = device.commandNames();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "Present"), row.drawn == Drawn::Nothing ? 0 : 1)
+            << "a frame that drew nothing is not presented: the last picture stays on screen";
         switch (row.drawn) {
             case Drawn::Nothing:
                 EXPECT_TRUE(device.draws().empty()) << dump();
