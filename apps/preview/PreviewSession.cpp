@@ -25,10 +25,11 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/gfx/GfxDevice.h"
-#include "platform/gfx/Image.h"
 #include "platform/host/HostBridge.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/RenderTargetIdentifier.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderPipelineManager.h"
 #include "platform/render/Shader.h"
@@ -99,7 +100,6 @@ PreviewSession::~PreviewSession() {
 
 bool PreviewSession::start(Platform::Gfx::GfxDevice& device, const Setup& setup, std::string& error) {
     registerTypes();
-    device_ = &device;
     car_ = setup.car;
 
     const auto defaults = Platform::ModuleConfig::desktopDefaults();
@@ -297,22 +297,14 @@ void PreviewSession::setPreset(const XInput::CamPreset& preset) { camController_
 void PreviewSession::setYaw(float yaw) { camController_->startCustomYawTarget(yaw, false); }
 
 bool PreviewSession::saveFrame(const fs::path& path, std::string& error) {
-    auto image = std::make_shared<Platform::Gfx::Image>();
-    Platform::Gfx::cmd::Attachment screen;
-    screen.screen = true;
-    const std::vector<Platform::Gfx::GfxCommand> stream{Platform::Gfx::cmd::ReadPixels{screen, image, "saveFrame"}};
-    device_->submit(stream);
-    if (image->empty()) {
-        error = "the screen could not be read back";
-        return false;
-    }
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     if (ec) {
         error = "cannot make " + path.parent_path().string() + ": " + ec.message();
         return false;
     }
-    return image->savePng(path, error);
+    // Outside a camera the camera target is the screen.
+    return Platform::Graphics::saveToPng(Platform::RenderTargetIdentifier::cameraTarget(), path, error);
 }
 
 const char* PreviewSession::renderStateName(CarRP::ERenderState state) {

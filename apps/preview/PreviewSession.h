@@ -115,7 +115,6 @@ private:
 
     Platform::Scene scene_;
     Platform::Player player_{scene_};
-    Platform::Gfx::GfxDevice* device_ = nullptr;
     Platform::ModuleConfig module_;
     std::filesystem::path cacheFolder_;
     std::string car_;
