@@ -12,12 +12,15 @@
 #include "controller/LightingAsset.h"
 #include "controller/PresetCarController.h"
 #include "controller/VersionAsset.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace Controller {
 
 void registerControllerTypes() {
     using Platform::TypeRegistry;
+    // Car prefabs carry renderers and the car's own data types.
+    Platform::registerRenderTypes();
     Common::Car::registerCarContentTypes();
     TypeRegistry::add<VersionAsset>("VersionAsset");
     TypeRegistry::add<LightingAsset>("LightingAsset");

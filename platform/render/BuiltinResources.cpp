@@ -74,8 +74,10 @@ std::shared_ptr<Texture> BuiltinResources::defaultTexture(UniformType type, std:
     static const auto gray = solid(std::make_shared<Texture2D>(2, 2, TextureFormat::RGBA8, false, "gray"), Color::gray);
     static const auto bump = solid(std::make_shared<Texture2D>(2, 2, TextureFormat::RGBA8, false, "bump"), Color(0.5f, 0.5f, 1.0f, 1.0f));
     static const auto cube = solid(std::make_shared<Cubemap>(2, TextureFormat::RGBA8, false, "white cube"), Color::white);
+    static const auto blackCube = solid(std::make_shared<Cubemap>(2, TextureFormat::RGBA8, false, "black cube"), Color::black);
     static const auto array = solid(std::make_shared<Texture2DArray>(2, 2, 1, TextureFormat::RGBA8, false, "white array"), Color::white);
-    if (type == UniformType::SamplerCube) return cube;
+    // An unbound reflection map declared "black" must reflect nothing, not a white sky.
+    if (type == UniformType::SamplerCube) return name == "black" ? blackCube : cube;
     if (type == UniformType::Sampler2DArray) return array;
     if (name == "black") return black;
     if (name == "gray" || name == "grey") return gray;

@@ -20,8 +20,6 @@ class CarContent {
 public:
     CarContent() : library_(CAR_FIXTURES, &assets_.bundle()) {
         Platform::registerCoreTypes();
-        // The render layer registers no loadable types of its own yet; the car prefab needs its renderers.
-        Platform::TypeRegistry::add<Platform::MeshRenderer>("MeshRenderer");
         Controller::registerControllerTypes();
     }
 

@@ -38,7 +38,6 @@ class CarRoundTrip : public testing::Test {
 protected:
     void SetUp() override {
         Platform::registerCoreTypes();
-        Platform::TypeRegistry::add<Platform::MeshRenderer>("MeshRenderer");
         Controller::registerControllerTypes();
         // One folder per test: CTest runs the tests of this suite in parallel processes.
         folder = fs::path(testing::TempDir()) / (std::string("car_round_trip_") + testing::UnitTest::GetInstance()->current_test_info()->name());

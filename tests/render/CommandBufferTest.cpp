@@ -112,6 +112,40 @@ TEST_F(CommandBufferTest, BlitDrawsTheSourceAsMainTexOnTheChosenMeshWithIdentity
     EXPECT_NE(copy.indexCount + copy.vertexCount, 6) << "the default is the single triangle";
 }
 
+TEST_F(CommandBufferTest, UnboundSamplersUseTheirDeclaredDefault) {
+    // Reflection maps declared "black" must reflect nothing while no map is bound.
+    const std::string text = R"({ "name": "Test/Defaults",
+      "properties": [ { "name": "_Dark", "type": "Cubemap", "default": "black" },
+                      { "name": "_Bright", "type": "Cubemap", "default": "white" },
+                      { "name": "_Flat", "type": "Texture2D", "default": "black" } ],
+      "passes": [ { "name": "Forward", "vertex": "v", "fragment": "f" } ] }
+@@ v
+uniform mat4 _ObjectToWorld;
+uniform mat4 _MatrixVP;
+in vec3 a_position;
+void main() { gl_Position = _MatrixVP * _ObjectToWorld * vec4(a_position, 1.0); }
+@@ f
+precision highp float;
+uniform samplerCube _Dark;
+uniform samplerCube _Bright;
+uniform sampler2D _Flat;
+out vec4 fragColor;
+void main() { fragColor = texture(_Dark, vec3(0, 0, 1)) + texture(_Bright, vec3(0, 0, 1)) + texture(_Flat, vec2(0.5)); }
+)";
+    std::string error;
+    auto defaults = Shader::parse(text, "defaults.shader", error);
+    ASSERT_TRUE(defaults) << error;
+    CommandBuffer cmd;
+    cmd.drawMesh(cube, glm::mat4(1.0f), std::make_shared<Material>(defaults, "Defaults"));
+    run(cmd);
+
+    ASSERT_EQ(device.draws().size(), 1u);
+    const auto& textures = device.draws()[0].textures;
+    EXPECT_EQ(textures.at("_Dark"), "black cube");
+    EXPECT_EQ(textures.at("_Bright"), "white cube");
+    EXPECT_EQ(textures.at("_Flat"), "black");
+}
+
 TEST_F(CommandBufferTest, InstancedAndProceduralDraws) {
     auto m = material("Inst");
     CommandBuffer cmd;
