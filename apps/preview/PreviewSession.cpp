@@ -91,6 +91,7 @@ PreviewSession::~PreviewSession() {
     Platform::RenderPipelineManager::reset();
     XRP::ReflectionSystem::reset();
     Platform::Input::main().reset();
+    if (logListener_) Platform::Log::removeListener(logListener_);
     if (started_) Platform::HostBridge::setCurrent(nullptr);
     if (!cacheFolder_.empty()) {
         std::error_code ec;
@@ -146,6 +147,11 @@ bool PreviewSession::start(Platform::Gfx::GfxDevice& device, const Setup& setup,
     // The host stand-in never calls the listener, so no command set is needed behind it.
     Controller::App::API_Bridge::setup(nullptr);
     started_ = true;
+    // As the application's root does: errors, assertions and exceptions reach the host.
+    logListener_ = Platform::Log::addListener([](const std::string& text, const std::string& stackTrace, Platform::LogType type) {
+        if (type == Platform::LogType::Error || type == Platform::LogType::Assert || type == Platform::LogType::Exception)
+            Controller::App::API_Bridge::onErrorLog(text, stackTrace);
+    });
 
     const glm::ivec2 size = device.screenSize();
     Platform::Screen::setSize(size.x, size.y);

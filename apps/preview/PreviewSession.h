@@ -130,6 +130,7 @@ private:
     LoadState loadState_ = LoadState::Idle;
     std::string loadError_;
     std::uint64_t cameraChange_ = 0;
+    std::uint64_t logListener_ = 0;
     bool started_ = false;
 };
 

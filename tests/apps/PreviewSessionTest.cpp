@@ -158,6 +158,17 @@ TEST_F(PreviewSessionTest, ABrokenCarBundleEndsTheLoadWithTheLoadersError) {
     EXPECT_EQ(session->loadState(), PreviewSession::LoadState::Failed);
     EXPECT_NE(error.find("loading 'PreviewCar' failed"), std::string::npos) << error;
     EXPECT_NE(printed.str().find("host: onLoadCarError("), std::string::npos) << printed.str();
+
+}
+
+TEST_F(PreviewSessionTest, ErrorsOfTheLogReachTheHostAndWarningsDoNot) {
+    std::string error;
+    ASSERT_TRUE(start("PreviewCar", error)) << error;
+    Platform::Log::warning("a warning stays local");
+    Platform::Log::error("an error for the host");
+    const std::string text = printed.str();
+    EXPECT_NE(text.find("host: onErrorLog(\"an error for the host\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("a warning stays local"), std::string::npos) << text;
 }
 
 TEST_F(PreviewSessionTest, WithoutACommonBundleNothingStarts) {
