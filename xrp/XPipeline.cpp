@@ -196,7 +196,14 @@ void XPipeline::RenderOverlayAfter(CommandBuffer& cmd, RenderContext&, XCameraCo
 }
 
 void XPipeline::SetupShaderGlobalParameters(CommandBuffer& cmd, RenderContext&) {
-    if (asset_ && asset_->texLut) cmd.setGlobalTexture(PropertyXRP::_LUT, RenderTargetIdentifier(asset_->texLut));
+    if (!asset_) return;
+    if (asset_->texLut) cmd.setGlobalTexture(PropertyXRP::_LUT, RenderTargetIdentifier(asset_->texLut));
+    // The coefficients go to the shaders unchanged; the lit shaders read the RGB layout under this keyword.
+    if (asset_->shType == SHType::SH9_RGB) {
+        cmd.enableShaderKeyword("SH9_RGB");
+    } else {
+        cmd.disableShaderKeyword("SH9_RGB");
+    }
 }
 
 }  // namespace XRP

@@ -210,6 +210,17 @@ TEST_F(BasePipeline, CreationHandsTheBatchingSwitchAndFramesBindTheLut) {
     EXPECT_EQ(id->texture(), base->texLut);
 }
 
+TEST_F(BasePipeline, TheSHLayoutSelectsTheShadersRGBVariant) {
+    const std::pair<XRP::SHType, bool> cases[] = {
+        {XRP::SHType::SH9_RGB, true}, {XRP::SHType::SH9_V, false}, {XRP::SHType::SH16_V, false}};
+    for (const auto& [layout, rgb] : cases) {
+        base->shType = layout;
+        activate(base);
+        frame(0.1f);
+        EXPECT_EQ(Platform::ShaderGlobals::global().isKeywordEnabled("SH9_RGB"), rgb) << static_cast<int>(layout);
+    }
+}
+
 TEST_F(BasePipeline, ResizeIsRaisedAtCreationAndOncePerChange) {
     int raised = 0;
     const auto id = XRP::XPipeline::onResize.add([&](Platform::Camera*) { ++raised; });
