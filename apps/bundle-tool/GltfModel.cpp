@@ -194,7 +194,9 @@ bool convertMesh(const tinygltf::Model& m, int meshIndex, Model& model, std::str
         }
         const int start = static_cast<int>(indices.size());
         for (std::size_t i = 0; i < local.size(); i += 3) {
-            for (std::size_t k : {std::size_t{0}, std::size_t{2}, std::size_t{1}}) {  // mirroring flips the winding
+            // Front faces have (b - a) x (c - a) along their outward normal, in glTF and here alike;
+            // mirroring X turns that product inwards, so the triangle's order is reversed.
+            for (std::size_t k : {std::size_t{0}, std::size_t{2}, std::size_t{1}}) {
                 if (local[i + k] >= count) {
                     error = where + "index " + std::to_string(local[i + k]) + " is outside its " + std::to_string(count) + " vertices";
                     return false;

@@ -11,6 +11,7 @@
 #include "apps/bundle-tool/PackCar.h"
 #include "platform/assets/BundleWriter.h"
 #include "xrp/CubeFaceDirection.h"
+#include "xrp/SH9.h"
 
 namespace BundleTool {
 
@@ -62,27 +63,15 @@ CubeFaces cubeFromEquirect(const Image& equirect, int size) {
     return faces;
 }
 
-std::vector<glm::vec4> shFromCube(const CubeFaces& faces) {
-    std::vector<glm::vec4> sh(9, glm::vec4(0.0f));
+std::vector<glm::vec4> shFromCube(const CubeFaces& faces, XRP::SHType layout) {
+    XRP::SH9 sh;
     const int size = faces[0].width;
     for (int f = 0; f < 6; ++f)
         for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                const glm::vec3 d = XRP::cubeTexelDirection(static_cast<Platform::CubemapFace>(f), x, y, size);
-                const float w = XRP::cubeTexelSolidAngle(x, y, size);
-                const glm::vec3 c = glm::vec3(texel(faces[f], x, y)) * w;
-                const float basis[9] = {0.282095f,
-                                        0.488603f * d.y,
-                                        0.488603f * d.z,
-                                        0.488603f * d.x,
-                                        1.092548f * d.x * d.y,
-                                        1.092548f * d.y * d.z,
-                                        0.315392f * (3.0f * d.z * d.z - 1.0f),
-                                        1.092548f * d.x * d.z,
-                                        0.546274f * (d.x * d.x - d.y * d.y)};
-                for (int i = 0; i < 9; ++i) sh[i] += glm::vec4(c * basis[i], 0.0f);
-            }
-    return sh;
+            for (int x = 0; x < size; ++x)
+                sh.addSample(XRP::cubeTexelDirection(static_cast<Platform::CubemapFace>(f), x, y, size), glm::vec3(texel(faces[f], x, y)),
+                             XRP::cubeTexelSolidAngle(x, y, size));
+    return sh.pack(layout);
 }
 
 std::vector<std::byte> cubeStripHdr(const CubeFaces& faces) {
@@ -135,7 +124,7 @@ bool packLighting(const LightingInput& input, const std::filesystem::path& out, 
         return false;
     }
     Json sh = Json::array();
-    for (const auto& c : shFromCube(faces)) sh.push_back({c.x, c.y, c.z, c.w});
+    for (const auto& c : shFromCube(faces, input.shLayout)) sh.push_back({c.x, c.y, c.z, c.w});
     Json versionObject = Json::parse(version)["objects"][0];
     versionObject["id"] = 2;
     Json hdrObject = {{"id", 1}, {"type", "HdrAsset"}, {"name", input.name}};

@@ -1,9 +1,8 @@
 #pragma once
 // pack-lighting: a lighting set from an equirectangular Radiance HDR image (or six cube faces) becomes a
 // lighting bundle: the environment as a cube strip (Cubemap asset) and one HdrAsset with its SH
-// coefficients and VersionAsset. The SH are the nine order-2 coefficients of the environment's radiance,
-// one 4-vector (r, g, b, 0) each in the usual order (l, m) = (0,0), (1,-1), (1,0), (1,1), (2,-2), (2,-1),
-// (2,0), (2,1), (2,2): the SH9_V layout.
+// coefficients and VersionAsset. The SH are the environment's diffuse light (order 2), packed into the
+// shader vectors of an SH layout (docs/LIGHTING.md; by default SH9_V, the pipeline asset's default).
 
 #include <array>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/gfx/Image.h"
+#include "xrp/SHType.h"
 
 namespace BundleTool {
 
@@ -22,7 +22,7 @@ using CubeFaces = std::array<Platform::Gfx::Image, 6>;
 // Samples an equirectangular image (u = 0.5 + atan2(x, z) / 2π across, the top row looking up) into faces
 // `size` texels wide.
 CubeFaces cubeFromEquirect(const Platform::Gfx::Image& equirect, int size);
-std::vector<glm::vec4> shFromCube(const CubeFaces& faces);
+std::vector<glm::vec4> shFromCube(const CubeFaces& faces, XRP::SHType layout);
 // The faces side by side as a Radiance HDR file.
 std::vector<std::byte> cubeStripHdr(const CubeFaces& faces);
 
@@ -33,6 +33,7 @@ struct LightingInput {
     std::filesystem::path equirect;
     std::vector<std::filesystem::path> faces;
     int size = 64;
+    XRP::SHType shLayout = XRP::SHType::SH9_V;
 };
 bool packLighting(const LightingInput& input, const std::filesystem::path& out, std::string& error);
 

@@ -1,6 +1,6 @@
 // bundle-tool: packs car, lighting and common bundles and prints what a bundle holds.
 //   bundle-tool pack-car MODEL.gltf DESCRIPTOR.json [--version Y-M-D-V] -o OUT.ab
-//   bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V (--hdr SKY.hdr [--size N] | --faces PX NX PY NY PZ NZ) -o OUT.ab
+//   bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V (--hdr SKY.hdr [--size N] | --faces PX NX PY NY PZ NZ) [--sh SH9_V|SH9_RGB] -o OUT.ab
 //   bundle-tool pack-common --version Y-M-D-V -o OUT.ab
 //   bundle-tool inspect BUNDLE.ab
 
@@ -18,7 +18,7 @@ namespace {
 int usage() {
     std::cerr << "usage:\n"
                  "  bundle-tool pack-car MODEL.gltf DESCRIPTOR.json [--version Y-M-D-V] -o OUT.ab\n"
-                 "  bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V (--hdr SKY.hdr [--size N] | --faces PX NX PY NY PZ NZ) -o OUT.ab\n"
+                 "  bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V (--hdr SKY.hdr [--size N] | --faces PX NX PY NY PZ NZ) [--sh SH9_V|SH9_RGB] -o OUT.ab\n"
                  "  bundle-tool pack-common --version Y-M-D-V -o OUT.ab\n"
                  "  bundle-tool inspect BUNDLE.ab\n";
     return 2;
@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     std::string out, name, version, hdr;
     std::vector<std::string> faces;
     int size = 64;
+    XRP::SHType shLayout = XRP::SHType::SH9_V;
+    bool badLayout = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         auto value = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
         if (args[i] == "-o") out = value();
@@ -43,6 +45,11 @@ int main(int argc, char** argv) {
         else if (args[i] == "--size") {
             const std::string s = value();
             size = s.find_first_not_of("0123456789") == std::string::npos && !s.empty() && s.size() < 6 ? std::stoi(s) : 0;
+        } else if (args[i] == "--sh") {
+            const std::string s = value();
+            if (s == "SH9_V") shLayout = XRP::SHType::SH9_V;
+            else if (s == "SH9_RGB") shLayout = XRP::SHType::SH9_RGB;
+            else badLayout = true;
         } else if (args[i] == "--faces") {
             for (int f = 0; f < 6 && i + 1 < args.size(); ++f) faces.push_back(args[++i]);
         } else positional.push_back(args[i]);
@@ -54,8 +61,8 @@ int main(int argc, char** argv) {
         return ok ? 0 : 1;
     } else if (command == "pack-car" && positional.size() == 2 && !out.empty()) {
         ok = BundleTool::packCar(positional[0], positional[1], out, error, version);
-    } else if (command == "pack-lighting" && !out.empty()) {
-        BundleTool::LightingInput input{name, version, hdr, {faces.begin(), faces.end()}, size};
+    } else if (command == "pack-lighting" && !out.empty() && !badLayout) {
+        BundleTool::LightingInput input{name, version, hdr, {faces.begin(), faces.end()}, size, shLayout};
         ok = BundleTool::packLighting(input, out, error);
     } else if (command == "pack-common" && !out.empty()) {
         ok = BundleTool::packCommon(version, out, error);

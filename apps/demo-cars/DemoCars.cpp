@@ -143,11 +143,11 @@ Json color(glm::vec4 c) { return {c.r, c.g, c.b, c.a}; }
 void buildCar(const DemoCar& car, Writer& w, Json& d) {
     const bool suv = car.bothCarTypes;
     const Look look = suv ? Look{{0.1f, 0.35f, 0.2f, 1}, {{0.1f, 0.35f, 0.2f, 1}, {0.05f, 0.05f, 0.06f, 1}, {0.8f, 0.8f, 0.78f, 1}},
-                                 {{0.3f, 0.2f, 0.12f, 1}, {0.1f, 0.1f, 0.1f, 1}}, {{0.7f, 0.7f, 0.72f, 1}, {0.15f, 0.15f, 0.16f, 1}}}
-                          : Look{{0.6f, 0.05f, 0.04f, 1}, {{0.6f, 0.05f, 0.04f, 1}, {0.05f, 0.15f, 0.55f, 1}, {0.9f, 0.9f, 0.9f, 1}},
-                                 {{0.85f, 0.8f, 0.7f, 1}, {0.12f, 0.12f, 0.12f, 1}}, {{0.8f, 0.8f, 0.82f, 1}, {0.55f, 0.45f, 0.2f, 1}}};
+                                 {{0.1f, 0.1f, 0.1f, 1}, {0.3f, 0.2f, 0.12f, 1}}, {{0.7f, 0.7f, 0.72f, 1}, {0.15f, 0.15f, 0.16f, 1}}}
+                          : Look{{0.2f, 0.45f, 0.95f, 1}, {{0.2f, 0.45f, 0.95f, 1}, {0.6f, 0.05f, 0.04f, 1}, {0.9f, 0.9f, 0.9f, 1}},
+                                 {{0.12f, 0.12f, 0.12f, 1}, {0.85f, 0.8f, 0.7f, 1}}, {{0.8f, 0.8f, 0.82f, 1}, {0.55f, 0.45f, 0.2f, 1}}};
     w.material("Paint", look.paint, 0.6f, 0.3f);
-    w.material("Glass", {0.05f, 0.07f, 0.08f, 0.5f}, 0.0f, 0.05f);
+    w.material("Glass", {0.02f, 0.025f, 0.03f, 0.85f}, 0.0f, 0.05f);  // tinted
     w.material("Interior", look.interiors[0], 0.0f, 0.8f);
     w.material("Tyre", {0.03f, 0.03f, 0.03f, 1}, 0.0f, 0.9f);
     w.material("RimA", look.rims[0], 1.0f, 0.2f);
@@ -219,6 +219,16 @@ void buildCar(const DemoCar& car, Writer& w, Json& d) {
         supports = 16 | 4;
     }
 
+    // The module's car shaders, by role.
+    Json materials = {{"Paint", {{"shader", "Showroom/Car/Paint"}, {"floats", {{"_Metallic", 0.6}, {"_Smoothness", 0.6}}}}},
+                      {"Glass", {{"shader", "Showroom/Car/Glass"}}},
+                      {"Interior", {{"shader", "Showroom/Car/Interior"}}},
+                      {"Tyre", {{"shader", "Showroom/Car/Rubber"}}},
+                      {"RimA", {{"shader", "Showroom/Car/Metal"}}},
+                      {"RimB", {{"shader", "Showroom/Car/Metal"}}},
+                      {"Plate", {{"shader", "Showroom/Car/NumberPlate"}}}};
+    for (const char* lamp : {"HeadLight", "TailLight", "Indicator"}) materials[lamp] = {{"shader", "Showroom/Car/Light"}};
+    if (suv) materials["RackLight"] = {{"shader", "Showroom/Car/Light"}};
     Json paints = Json::array(), interiors = Json::array();
     for (const auto& p : look.paints) paints.push_back({{"Paint", {{"colors", {{"_Color", color(p)}}}}}});
     for (const auto& i : look.interiors) interiors.push_back({{"Interior", {{"colors", {{"_Color", color(i)}}}}}});
@@ -234,6 +244,7 @@ void buildCar(const DemoCar& car, Writer& w, Json& d) {
          {"wheelTrunks", {"SpareA", "SpareB"}},
          {"ceiling", "Ceiling"},
          {"plates", {"PlateFront", "PlateRear"}},
+         {"materials", materials},
          {"paint", {{"materials", {"Paint"}}, {"presets", paints}}},
          {"interior", {{"materials", {"Interior"}}, {"presets", interiors}}},
          {"preset",

@@ -31,6 +31,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Cubemap.h"
 #include "platform/serialize/Prefab.h"
+#include "xrp/SH9.h"
 
 using namespace BundleTool;
 namespace fs = std::filesystem;
@@ -169,7 +170,7 @@ TEST_P(DemoCarTest, LoadsThroughTheLoaderFromTheBundleServer) {
     ASSERT_TRUE(dynamic_cast<Controller::CarController*>(main->car())) << "the car is set";
     EXPECT_EQ(loader->goCar()->name(), car.name);
     ASSERT_TRUE(main->lightingAsset());
-    EXPECT_EQ(main->lightingAsset()->SH.size(), 9u);
+    EXPECT_EQ(main->lightingAsset()->SH.size(), 7u);
     EXPECT_EQ(loader->progress(), 1.0f);
 }
 
@@ -192,7 +193,7 @@ TEST_F(BundleToolTest, InspectListsWhatEachDemoBundleHolds) {
         const std::string lower = lowerName(car.name);
         expected.push_back({lower + ".ab",
                             {"bundle " + car.name, car.name + " : Prefab", "version 2025-1-1-1", car.name + "Version : VersionAsset",
-                             "CarPreset", "PresetCarController", "Paint : Material", "shader Showroom/Lit", ": Mesh", "24 vertices",
+                             "CarPreset", "PresetCarController", "Paint : Material", "shader Showroom/Car/Paint", ": Mesh", "24 vertices",
                              "prefab " + car.name + ":", "    DoorLF", "[MeshRenderer]", "[CarController, "}});
         expected.push_back({"hdr_" + lower + ".ab", {"bundle HDR_" + car.name, "HDR_" + car.name + " : HdrAsset", "version 2025-1-1-1",
                                                      "Environment : Cubemap", "faces of 16 pixels"}});
@@ -215,9 +216,10 @@ TEST_F(BundleToolTest, LightingSetHoldsTheCubeAndTheSkysSH) {
     auto hdr = bundle->loadAsset<Controller::HdrAsset>(error);
     ASSERT_TRUE(hdr) << error;
     EXPECT_EQ(hdr->getVersionName(), "2025-1-1-1");
-    ASSERT_EQ(hdr->SH.size(), 9u);
-    EXPECT_GT(hdr->SH[0].b, 0.0f);
-    EXPECT_GT(hdr->SH[1].b, 0.0f) << "the sky above is brighter than the ground below";
+    ASSERT_EQ(hdr->SH.size(), 7u) << "the SH9_V layout";
+    const auto up = XRP::SH9::evaluatePacked(hdr->SH, XRP::SHType::SH9_V, {0, 1, 0});
+    const auto down = XRP::SH9::evaluatePacked(hdr->SH, XRP::SHType::SH9_V, {0, -1, 0});
+    EXPECT_GT(up.b, down.b) << "the sky above is brighter than the ground below";
     auto cube = std::dynamic_pointer_cast<Platform::Cubemap>(hdr->texture);
     ASSERT_TRUE(cube);
     EXPECT_EQ(cube->width(), 16);
@@ -227,13 +229,18 @@ TEST_F(BundleToolTest, ShOfAUniformSkyIsItsMeanOnly) {
     auto image = Platform::Gfx::Image::make(64, 32, Platform::Gfx::Format::RGBA32F);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x) image.setPixel(x, y, {0.5f, 1.0f, 2.0f, 1.0f});
-    const auto sh = shFromCube(cubeFromEquirect(image, 16));
-    ASSERT_EQ(sh.size(), 9u);
-    // The constant band of radiance L is L x 0.282095 x 4 pi; the solid angles add up to 4 pi.
-    const float k = 0.282095f * 4.0f * glm::pi<float>();
-    EXPECT_NEAR(sh[0].r, 0.5f * k, 1e-3f);
-    EXPECT_NEAR(sh[0].b, 2.0f * k, 1e-3f);
-    for (int i = 1; i < 9; ++i) EXPECT_NEAR(glm::length(glm::vec3(sh[i])), 0.0f, 1e-3f) << i;
+    const auto faces = cubeFromEquirect(image, 16);
+    // Constant radiance L lights a white Lambert surface with L from every side, in both layouts.
+    for (auto layout : {XRP::SHType::SH9_V, XRP::SHType::SH9_RGB}) {
+        const auto sh = shFromCube(faces, layout);
+        EXPECT_EQ(sh.size(), layout == XRP::SHType::SH9_V ? 7u : 9u);
+        for (const glm::vec3 n : {glm::vec3(0, 1, 0), glm::vec3(0, -1, 0), glm::vec3(1, 0, 0), glm::normalize(glm::vec3(1, -1, 1))}) {
+            const glm::vec3 d = XRP::SH9::evaluatePacked(sh, layout, n);
+            EXPECT_NEAR(d.r, 0.5f, 2e-3f);
+            EXPECT_NEAR(d.g, 1.0f, 2e-3f);
+            EXPECT_NEAR(d.b, 2.0f, 4e-3f);
+        }
+    }
 }
 
 TEST_F(BundleToolTest, ModelFilesStayInsideTheModelFolder) {
@@ -297,6 +304,24 @@ TEST_F(BundleToolTest, DescriptorFaultsNameTheirKey) {
         error.clear();
         EXPECT_FALSE(buildCarBundle(model, d, writer, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_F(BundleToolTest, FrontFacesKeepFacingOutwards) {
+    // The engine's front faces (clockwise on screen) have (b - a) x (c - a) along the outward normal, as
+    // its own cube has; every triangle of the imported boxes must, too.
+    Model model;
+    ASSERT_TRUE(loadGltf(folder() / "src" / "DemoSedan.gltf", model, error)) << error;
+    ASSERT_FALSE(model.meshes.empty());
+    for (const auto& mesh : model.meshes) {
+        const auto& v = mesh->vertices();
+        const auto& n = mesh->normals();
+        const auto& idx = mesh->indices();
+        ASSERT_EQ(n.size(), v.size());
+        for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+            const glm::vec3 face = glm::cross(v[idx[i + 1]] - v[idx[i]], v[idx[i + 2]] - v[idx[i]]);
+            EXPECT_GT(glm::dot(face, n[idx[i]]), 0.0f) << mesh->name() << " triangle " << i / 3;
+        }
     }
 }
 
