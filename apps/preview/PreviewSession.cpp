@@ -161,6 +161,9 @@ bool PreviewSession::start(Platform::Gfx::GfxDevice& device, const Setup& setup,
     pipelineAsset_ = std::make_shared<CarRP::CarPipelineAsset>();
     pipelineAsset_->setName("PreviewPipeline");
     pipelineAsset_->isLazyRender = true;
+    // Drawn after the opaque queue, the background covers the opaque car on the GLES device, so it
+    // goes first here.
+    pipelineAsset_->drawBGAfterOpaque = false;
     const auto shaders = Platform::shaderFolderLookup(module_.contentFolder / "shaders");
     std::string why;
     if (auto bg = shaders("Showroom/Car/Background", why))
@@ -177,8 +180,11 @@ bool PreviewSession::start(Platform::Gfx::GfxDevice& device, const Setup& setup,
 
     scene_.createObject("Dispatcher")->addComponent<Tools::Dispatcher>();
     camera_ = scene_.createObject(Platform::Camera::mainCameraName)->addComponent<Platform::Camera>();
-    camera_->setClearFlags(Platform::CameraClearFlags::SolidColor);
-    camera_->setBackgroundColor(Platform::Color(0.18f, 0.19f, 0.21f, 1.0f));
+    // The background material draws the sky clear; without it a plain dark grey.
+    if (!pipelineAsset_->matBG) {
+        camera_->setClearFlags(Platform::CameraClearFlags::SolidColor);
+        camera_->setBackgroundColor(Platform::Color(0.18f, 0.19f, 0.21f, 1.0f));
+    }
     camController_ = scene_.createObject("CamController")->addComponent<XInput::CamController>();
     camController_->cam = camera_;
     cameraChange_ = camController_->onChange.add([] { CarRP::CarPipeline::startRender(cameraRenderSeconds); });
