@@ -32,6 +32,8 @@ struct Packer {
     std::vector<std::vector<int>> children;
     std::vector<std::string> materialNames;
     std::map<std::string, Json> materialEntries;
+    // Components the descriptor puts on nodes other than the root (the climate module).
+    std::map<int, Json> nodeComponents;
 
     bool fail(const std::string& where, const std::string& why) {
         error = "descriptor: " + where + ": " + why;
@@ -146,13 +148,16 @@ struct Packer {
                       {{"localPosition", {position.x, position.y, position.z}},
                        {"localRotation", {rotation.x, rotation.y, rotation.z, rotation.w}},
                        {"localScale", {scale.x, scale.y, scale.z}}}}};
+        Json components = Json::array();
         if (n.mesh >= 0) {
             Json mats = Json::array();
             for (int m : model.meshMaterials[n.mesh])
                 mats.push_back(m >= 0 ? Json{{"asset", materialNames[m]}} : Json(nullptr));
-            node["components"] = Json::array({{{"type", "MeshRenderer"},
-                                               {"fields", {{"mesh", {{"asset", meshName(n.mesh)}}}, {"sharedMaterials", mats}}}}});
+            components.push_back({{"type", "MeshRenderer"}, {"fields", {{"mesh", {{"asset", meshName(n.mesh)}}}, {"sharedMaterials", mats}}}});
         }
+        if (auto it = nodeComponents.find(index); it != nodeComponents.end())
+            for (const auto& c : it->second) components.push_back(c);
+        if (!components.empty()) node["components"] = components;
         Json kids = Json::array();
         for (int c : children[index]) kids.push_back(nodeJson(c, false, fixRotation, fixScale, origin));
         if (!kids.empty()) node["children"] = kids;
@@ -239,6 +244,29 @@ struct Packer {
                 if (!nodeRef(std::string(key) + "/" + std::to_string(i), d[key][i], ref)) return false;
                 controller[field].push_back(ref);
             }
+        }
+
+        // Climate module: an ACController on its node, its heaters the mesh renderers of the named nodes.
+        if (auto climate = d.find("climate"); climate != d.end()) {
+            if (!climate->is_object()) return fail("climate", "expected {\"node\": ..., \"heaters\": [...]}");
+            Json ref;
+            if (!nodeRef("climate/node", climate->value("node", Json()), ref)) return false;
+            Json fields = climate->value("fields", Json::object());
+            if (!fields.is_object() || !translate("climate/fields", fields)) return fields.is_object() ? false : fail("climate/fields", "expected an object");
+            const Json heaters = climate->value("heaters", Json::array());
+            if (!heaters.is_array()) return fail("climate/heaters", "expected a list of node names");
+            fields["heaters"] = Json::array();
+            for (std::size_t i = 0; i < heaters.size(); ++i) {
+                const std::string where = "climate/heaters/" + std::to_string(i);
+                Json heater;
+                if (!nodeRef(where, heaters[i], heater)) return false;
+                if (model.nodes[indexByName[heaters[i].get<std::string>()]].mesh < 0) return fail(where, "the heater node has no mesh");
+                heater["component"] = "MeshRenderer";
+                fields["heaters"].push_back(heater);
+            }
+            nodeComponents[indexByName[(*climate)["node"].get<std::string>()]].push_back({{"type", "ACController"}, {"fields", fields}});
+            ref["component"] = "ACController";
+            controller["acController"] = ref;
         }
 
         // Car preset with its paint and interior looks.
@@ -329,7 +357,7 @@ bool versionJson(const Json& version, std::string& json, std::string& error) {
 }
 
 bool buildCarBundle(const Model& model, const Json& descriptor, Platform::BundleWriter& writer, std::string& error) {
-    Packer packer{model, descriptor, error, {}, {}, {}, {}, {}, {}};
+    Packer packer{model, descriptor, error, {}, {}, {}, {}, {}, {}, {}};
     return packer.build(writer);
 }
 

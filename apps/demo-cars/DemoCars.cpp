@@ -157,6 +157,7 @@ void buildCar(const DemoCar& car, Writer& w, Json& d) {
     w.material("TailLight", {0.5f, 0.02f, 0.02f, 1}, 0.0f, 0.2f);
     w.material("Indicator", {0.6f, 0.35f, 0.0f, 1}, 0.0f, 0.3f);
     if (suv) w.material("RackLight", {0.2f, 0.2f, 0.2f, 1}, 0.0f, 0.3f);
+    w.material("Heater", {0.1f, 0.1f, 0.1f, 1}, 0.0f, 0.8f);
 
     const float L = car.length, H = car.height, halfL = L * 0.5f;
     w.node("Body", -1, {0, 0.65f, 0}, "Paint", {1.8f, 0.7f, L});
@@ -199,6 +200,11 @@ void buildCar(const DemoCar& car, Writer& w, Json& d) {
     w.node("TailLights", -1, {0, 0.85f, -halfL}, "TailLight", {1.4f, 0.1f, 0.04f});
     w.node("Indicators", -1, {0, 0.62f, halfL + 0.01f}, "Indicator", {1.6f, 0.04f, 0.02f});
 
+    // The climate module: a heated front seat on each side, inside the cabin.
+    const int climate = w.node("Climate", -1, {0, 0, 0});
+    w.node("HeaterDriver", climate, {-0.4f, 1.06f, 0.3f}, "Heater", {0.45f, 0.02f, 0.5f});
+    w.node("HeaterPassenger", climate, {0.4f, 1.06f, 0.3f}, "Heater", {0.45f, 0.02f, 0.5f});
+
     Json extras = Json::array();
     int supports = 0;
     if (suv) {
@@ -228,6 +234,7 @@ void buildCar(const DemoCar& car, Writer& w, Json& d) {
                       {"RimB", {{"shader", "Showroom/Car/Metal"}}},
                       {"Plate", {{"shader", "Showroom/Car/NumberPlate"}}}};
     for (const char* lamp : {"HeadLight", "TailLight", "Indicator"}) materials[lamp] = {{"shader", "Showroom/Car/Light"}};
+    materials["Heater"] = {{"shader", "Showroom/Car/Interior"}, {"keywords", {"EMISSION"}}};
     if (suv) materials["RackLight"] = {{"shader", "Showroom/Car/Light"}};
     Json paints = Json::array(), interiors = Json::array();
     for (const auto& p : look.paints) paints.push_back({{"Paint", {{"colors", {{"_Color", color(p)}}}}}});
@@ -244,6 +251,7 @@ void buildCar(const DemoCar& car, Writer& w, Json& d) {
          {"wheelTrunks", {"SpareA", "SpareB"}},
          {"ceiling", "Ceiling"},
          {"plates", {"PlateFront", "PlateRear"}},
+         {"climate", {{"node", "Climate"}, {"heaters", {"HeaterDriver", "HeaterPassenger"}}}},
          {"materials", materials},
          {"paint", {{"materials", {"Paint"}}, {"presets", paints}}},
          {"interior", {{"materials", {"Interior"}}, {"presets", interiors}}},

@@ -22,6 +22,7 @@
 #include "controller_app/LoaderOuterController.h"
 #include "platform/assets/server/BundleServer.h"
 #include "platform/core/Player.h"
+#include "controller/ACController.h"
 #include "controller/CarController.h"
 #include "controller/HdrAsset.h"
 #include "controller/PresetCarController.h"
@@ -109,6 +110,10 @@ TEST_P(DemoCarTest, RoundTripGivesTheCarEveryRoleOfItsDescriptor) {
     ASSERT_EQ(controller->licenses.size(), 2u);
     EXPECT_EQ(nameOf(controller->licenses[1]), d["plates"][1]);
     ASSERT_EQ(controller->wheelTrunks.size(), 2u);
+    ASSERT_TRUE(controller->acController);
+    EXPECT_EQ(controller->acController->sceneObject()->name(), d["climate"]["node"]);
+    ASSERT_EQ(controller->acController->heaters.size(), d["climate"]["heaters"].size());
+    EXPECT_EQ(controller->acController->heaters[0]->sceneObject()->name(), d["climate"]["heaters"][0]);
 
     ASSERT_EQ(controller->wheels.size(), d["wheels"].size());
     for (std::size_t w = 0; w < controller->wheels.size(); ++w) {
@@ -295,6 +300,7 @@ TEST_F(BundleToolTest, DescriptorFaultsNameTheirKey) {
         {"extra naming no node", {{"extras", Json::array({{{"type", "ConfigExtraToggle"}, {"fields", {{"t1", {{"node", "Nope"}}}}}}})}},
          "descriptor: extras/0/fields/t1: no node 'Nope'"},
         {"fix with bad scale", {{"fix", {{"scale", 0}}}}, "descriptor: fix/scale: expected a number above 0"},
+        {"heater without a mesh", {{"climate", {{"heaters", {"Climate"}}}}}, "descriptor: climate/heaters/0: the heater node has no mesh"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
