@@ -18,7 +18,7 @@
 #include "x_input/CamControllerPreset.h"
 #include "x_input/CamPreset.h"
 #include "x_input/DampState.h"
-#include "x_input/Event.h"
+#include "platform/core/HandlerList.h"
 #include "x_input/IController.h"
 #include "x_input/ZoomMode.h"
 
@@ -104,7 +104,7 @@ public:
     bool isFovHorizonalAxis = false;
 
     // Raised after every placement of the camera.
-    Event<> onChange;
+    Platform::HandlerList<> onChange;
 
     // Current limits, from the last preset; (min, max). A yaw range with min > max wraps through 0.
     glm::vec2 pitchRange{0.0f};

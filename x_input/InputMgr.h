@@ -13,7 +13,7 @@
 
 #include "platform/input/Input.h"
 #include "tools/XTimer.h"
-#include "x_input/Event.h"
+#include "platform/core/HandlerList.h"
 #include "x_input/IController.h"
 
 namespace XInput {
@@ -36,7 +36,7 @@ public:
     const Tools::XTimer& timerClick() const { return timerClick_; }
 
     // (position in pixels, duration in seconds).
-    Event<glm::vec2, float> onClickEnd;
+    Platform::HandlerList<glm::vec2, float> onClickEnd;
 
 private:
     void startPress(const glm::vec2& p);

@@ -16,8 +16,8 @@ using Platform::CommandBuffer;
 using Platform::RenderContext;
 using Platform::RenderTargetIdentifier;
 
-Multicast<Platform::Camera*> XPipeline::onResize;
-Multicast<CommandBuffer&, RenderContext&, XCameraConfig&, const Platform::CullingResults&> XPipeline::afterRenderTransparent;
+Platform::HandlerList<Platform::Camera*> XPipeline::onResize;
+Platform::HandlerList<CommandBuffer&, RenderContext&, XCameraConfig&, const Platform::CullingResults&> XPipeline::afterRenderTransparent;
 float XPipeline::time = 0.0f;
 float XPipeline::timeDelta = 0.0f;
 glm::vec3 XPipeline::_WorldSpaceLightPos0{0.0f, 1.0f, 0.0f};

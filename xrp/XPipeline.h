@@ -21,7 +21,7 @@
 #include "platform/render/CullingResults.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderPipeline.h"
-#include "xrp/Multicast.h"
+#include "platform/core/HandlerList.h"
 #include "xrp/XCameraConfig.h"
 #include "xrp/XPipelineAsset.h"
 
@@ -74,9 +74,9 @@ public:
 
     // --- statics shared by every pipeline (main loop) ---
     // Raised when a camera config is created and whenever its target width or height changes.
-    static Multicast<Platform::Camera*> onResize;
+    static Platform::HandlerList<Platform::Camera*> onResize;
     // Raised after every transparent pass, so that other subsystems can record into the same buffer.
-    static Multicast<Platform::CommandBuffer&, Platform::RenderContext&, XCameraConfig&, const Platform::CullingResults&>
+    static Platform::HandlerList<Platform::CommandBuffer&, Platform::RenderContext&, XCameraConfig&, const Platform::CullingResults&>
         afterRenderTransparent;
     // Pipeline clock for effects, in seconds, and its frame step.
     static float time;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/render/HandlerList.h"
+#include "platform/core/HandlerList.h"
 
 namespace Platform {
 

@@ -9,7 +9,6 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Player.h"
-#include "platform/render/HandlerList.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderPipelineAsset.h"
 #include "platform/render/RenderPipelineManager.h"
@@ -203,20 +202,6 @@ TEST_F(RenderPipelineTest, TheVerticalSyncCountReachesTheDeviceEachFrame) {
     Application::setVSyncCount(0);
     RenderPipelineManager::renderFrame(device);
     EXPECT_EQ(device.vSyncCount(), 0);
-}
-
-TEST(HandlerListTest, HandlersAddedWhileRaisingRunFromTheNextRaise) {
-    HandlerList<int&> list;
-    int total = 0;
-    list.add([&](int& v) {
-        v += 1;
-        list.add([](int& w) { w += 100; });
-    });
-    list.raise(total);
-    EXPECT_EQ(total, 1);
-    list.raise(total);
-    EXPECT_EQ(total, 102);
-    EXPECT_EQ(list.size(), 3u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// An ordered list of handlers for one event: add returns an id that remove takes; raise calls every
-// handler in the order added. Handlers added or removed while the event is raised take effect from the
-// next raise. Main thread only.
+// An ordered list of handlers for one event: add returns an id (never 0) that remove takes; raise calls
+// every handler in the order added, skipping empty ones. Handlers added or removed while the event is
+// raised take effect from the next raise. Main thread only.
 
 #include <algorithm>
 #include <cstdint>
@@ -32,7 +32,8 @@ public:
     void raise(Args... args) const {
         if (handlers_.empty()) return;
         const auto snapshot = handlers_;
-        for (const auto& [id, handler] : snapshot) handler(args...);
+        for (const auto& [id, handler] : snapshot)
+            if (handler) handler(args...);
     }
 
 private:
