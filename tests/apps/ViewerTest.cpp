@@ -1,5 +1,5 @@
 // The viewer's window on a virtual X display: the GLES device draws into the window, synthetic SDL mouse
-// events reach the orbit camera through the input, the camera turns, and once the motion has ended
+// and finger events reach the orbit camera through the input, the camera turns, and once the motion has ended
 // the pipeline goes still; the title says so.
 
 #include <gtest/gtest.h>
@@ -124,6 +124,31 @@ TEST_F(ViewerTest, AMouseDragTurnsTheCameraAndThePipelineGoesStillAfterwards) {
     EXPECT_GT(std::abs(yawAfter - yawBefore), 1.0f) << "the drag did not turn the camera";
     session->step(frameTime);
     EXPECT_FLOAT_EQ(session->camController().yaw, yawAfter) << "the camera still moves once still";
+}
+
+TEST_F(ViewerTest, OneFingerDraggedAcrossTheWindowTurnsTheCameraToo) {
+    ASSERT_TRUE(untilStill(300));
+    const float yawBefore = session->camController().yaw;
+    const auto finger = [](Uint32 type, float x) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 7;
+        // Fractions of the window, as SDL reports fingers.
+        e.tfinger.x = x;
+        e.tfinger.y = 0.5f;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    finger(SDL_FINGERDOWN, 0.3f);
+    session->step(frameTime);
+    for (float x = 0.4f; x <= 0.71f; x += 0.1f) {
+        finger(SDL_FINGERMOTION, x);
+        session->step(frameTime);
+    }
+    finger(SDL_FINGERUP, 0.7f);
+    session->step(frameTime);
+    ASSERT_TRUE(untilStill(300));
+    EXPECT_GT(std::abs(session->camController().yaw - yawBefore), 1.0f) << "the finger did not turn the camera";
 }
 
 TEST(ViewerTitle, ShowsTheCarTheFrameRateAndTheRenderState) {
