@@ -266,6 +266,15 @@ bool PreviewSession::loadCar(float timeoutSeconds, std::string& error) {
 
 void PreviewSession::step(float dt) { player_.step(dt); }
 
+bool PreviewSession::settle(float dt, int minFrames, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        const bool busy = XRP::ReflectionSystem::indexQueue() >= 0 || camController_->dampState != XInput::DampState::None;
+        if (i >= minFrames && !busy) return true;
+        step(dt);
+    }
+    return false;
+}
+
 void PreviewSession::run() { player_.run(); }
 
 XInput::CamPreset PreviewSession::carPreset() const {

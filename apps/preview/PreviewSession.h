@@ -77,6 +77,9 @@ public:
 
     // One frame with a clock step of dt seconds.
     void step(float dt);
+    // Frames of dt until the reflection refresh has no work left and the camera no longer damps (at least
+    // `minFrames`, at most `maxFrames`); false when that took more than maxFrames.
+    bool settle(float dt, int minFrames = 3, int maxFrames = 240);
     // Frames on the real clock until requestQuit.
     void run();
 

@@ -20,9 +20,6 @@ using Showroom::Preview::PreviewSession;
 
 // Wall-clock seconds a load may take (llvmpipe and a loopback server: far less in practice).
 constexpr float loadTimeoutSeconds = 120.0f;
-// Frames drawn after the car appears and before the first PNG, so that the reflection refresh, spread
-// over frames, is complete.
-constexpr int warmUpFrames = 12;
 constexpr float frameTime = 1.0f / 30.0f;
 
 std::string frameName(int index) {
@@ -55,7 +52,8 @@ int preview(const PreviewOptions& options) {
         std::cerr << "showroom-run: " << error << "\n";
         return 1;
     }
-    for (int i = 0; i < warmUpFrames; ++i) session.step(frameTime);
+    // The reflection refresh is spread over frames; the first PNG waits for it.
+    if (!session.settle(frameTime)) std::cerr << "showroom-run: the reflection refresh did not finish; writing the frames anyway\n";
 
     const float startYaw = session.carPreset().yaw;
     for (int i = 0; i < options.frames; ++i) {

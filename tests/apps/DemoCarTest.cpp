@@ -86,10 +86,10 @@ protected:
         ADD_FAILURE() << "the car has no paint";
         return glm::vec3(0.0f);
     }
-    // Live frames (the reflection refresh and the damping settle), then the picture.
+    // Live frames until the reflection refresh and the camera have settled, then the picture.
     Platform::Gfx::Image frame(const std::string& name) {
         CarRP::CarPipeline::startRender(1.0f);
-        for (int i = 0; i < 12; ++i) session->step(frameTime);
+        EXPECT_TRUE(session->settle(frameTime)) << "the preview did not settle";
         std::string error;
         const fs::path png = root / (name + ".png");
         EXPECT_TRUE(session->saveFrame(png, error)) << error;
