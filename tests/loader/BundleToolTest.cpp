@@ -230,6 +230,37 @@ TEST_F(BundleToolTest, LightingSetHoldsTheCubeAndTheSkysSH) {
     EXPECT_EQ(cube->width(), 16);
 }
 
+TEST_F(BundleToolTest, LightingSetFromSixFaces) {
+    // +Y bright, every other face dark: the strip keeps the faces in order and the SH light from above.
+    std::vector<fs::path> faces;
+    for (int f = 0; f < 6; ++f) {
+        auto image = Platform::Gfx::Image::make(8, 8, Platform::Gfx::Format::RGBA8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) image.setPixel(x, y, f == 2 ? glm::vec4(1.0f) : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        faces.push_back(folder() / ("face" + std::to_string(f) + ".png"));
+        ASSERT_TRUE(image.savePng(faces.back(), error)) << error;
+    }
+    LightingInput input{"HDR_Faces", "1-2-3-4", {}, faces, 0};
+    ASSERT_TRUE(packLighting(input, folder() / "hdr_faces.ab", error)) << error;
+    auto* bundle = open("hdr_faces.ab");
+    ASSERT_TRUE(bundle);
+    auto hdr = bundle->loadAsset<Controller::HdrAsset>(error);
+    ASSERT_TRUE(hdr) << error;
+    EXPECT_EQ(hdr->getVersionName(), "1-2-3-4");
+    auto cube = std::dynamic_pointer_cast<Platform::Cubemap>(hdr->texture);
+    ASSERT_TRUE(cube);
+    EXPECT_EQ(cube->width(), 8);
+    const auto up = XRP::SH9::evaluatePacked(hdr->SH, XRP::SHType::SH9_V, {0, 1, 0});
+    const auto down = XRP::SH9::evaluatePacked(hdr->SH, XRP::SHType::SH9_V, {0, -1, 0});
+    EXPECT_GT(up.r, 0.3f);
+    EXPECT_LT(down.r, 0.1f);
+
+    faces.pop_back();
+    input.faces = faces;
+    EXPECT_FALSE(packLighting(input, folder() / "hdr_five.ab", error));
+    EXPECT_NE(error.find("six faces"), std::string::npos) << error;
+}
+
 TEST_F(BundleToolTest, ShOfAUniformSkyIsItsMeanOnly) {
     auto image = Platform::Gfx::Image::make(64, 32, Platform::Gfx::Format::RGBA32F);
     for (int y = 0; y < 32; ++y)
