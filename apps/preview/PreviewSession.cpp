@@ -34,7 +34,6 @@
 #include "platform/render/RenderPipelineManager.h"
 #include "platform/render/Shader.h"
 #include "platform/serialize/CoreTypes.h"
-#include "platform/serialize/TypeRegistry.h"
 #include "tools/Dispatcher.h"
 #include "x_input/CamController.h"
 #include "x_input/InputMgr.h"
@@ -54,8 +53,6 @@ void registerTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         Platform::registerCoreTypes();
-        // Car prefabs hold mesh renderers; the platform has no registration of its render components yet.
-        Platform::TypeRegistry::add<Platform::MeshRenderer>("MeshRenderer");
         XRP::registerXRPTypes();
         XRP::registerLightingTypes();
         FX::registerFXTypes();
