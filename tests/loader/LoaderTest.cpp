@@ -146,6 +146,32 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Load HDR_DemoCar failed, try to download 2024-3-7-2, but receive 2023-1-1-1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LoaderFixture, AnUnreadableCarLogsWhyAndReportsInvalidVersion) {
+    Platform::BundleWriter writer("DemoCar");
+    writer.addAsset("DemoCar", "Prefab", "car.json", "{ not json");
+    serve("democar.ab", built(writer));
+    loadCar("DemoCar");
+    ASSERT_EQ(loadErrors().size(), 1u);
+    EXPECT_EQ(loadErrors().front(), "Load DemoCar failed, try to download 2024-3-7-2, but receive invalid version");
+    const bool logged = std::any_of(errors.begin(), errors.end(), [](const std::string& e) {
+        return e.rfind("Load DemoCar failed: democar.ab: asset 'DemoCar' (Prefab): ", 0) == 0;
+    });
+    EXPECT_TRUE(logged) << ::testing::PrintToString(errors);
+}
+
+TEST_F(LoaderFixture, ACacheThatCannotBeClearedIsLogged) {
+    serve("hdr_democar.ab", lightingBundle("HDR_DemoCar", other));
+    // Something that is no version file and cannot be removed plainly sits in the file's cache folder.
+    std::filesystem::create_directories(cacheRoot / "hdr_democar.ab" / Platform::Hash128{5, 5}.toHex() / "inside");
+    loadCar("DemoCar");
+    ASSERT_EQ(loadErrors().size(), 1u);
+    EXPECT_EQ(loadErrors().front(), "Load HDR_DemoCar failed, try to download 2024-3-7-2, but receive 2023-1-1-1");
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                        "Load AssetBundle failed, try to download 2024-3-7-2, but receive 2023-1-1-1, and can't clear cache, need to "
+                        "delete app manually"),
+              errors.end());
+}
+
 TEST_F(LoaderFixture, ALightingSetOfAnotherVersionClosesTheCommonBundleToo) {
     serve("hdr_democar.ab", lightingBundle("HDR_DemoCar", other));
     loadCar("DemoCar");
