@@ -310,6 +310,67 @@ TEST_F(BundleToolTest, ModelFilesStayInsideTheModelFolder) {
     EXPECT_NE(error.find("\"..\" may not be used"), std::string::npos) << error;
 }
 
+// A one-triangle model: 3 float positions (36 bytes) and 3 u16 indices (6 bytes) in an embedded buffer;
+// `patch` changes the document before it is written.
+std::string triangleGltf(const Json& patch) {
+    // Bytes: positions (0,0,0) (1,0,0) (0,1,0), then indices 0 1 2 and two bytes of padding.
+    const char* data = "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAA=";
+    Json doc = {{"asset", {{"version", "2.0"}}},
+                {"buffers", Json::array({{{"byteLength", 44}, {"uri", std::string("data:application/octet-stream;base64,") + data}}})},
+                {"bufferViews", Json::array({{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}}, {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 6}}})},
+                {"accessors", Json::array({{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
+                                           {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}})},
+                {"meshes", Json::array({{{"name", "Tri"}, {"primitives", Json::array({{{"attributes", {{"POSITION", 0}}}, {"indices", 1}}})}}})},
+                {"nodes", Json::array({{{"name", "A"}, {"mesh", 0}}})},
+                {"scenes", Json::array({{{"nodes", {0}}}})}};
+    doc.merge_patch(patch);
+    return doc.dump();
+}
+
+TEST_F(BundleToolTest, ModelsAreCheckedBeforeTheyAreRead) {
+    const fs::path file = folder() / "tri.gltf";
+    std::ofstream(file) << triangleGltf(Json::object());
+    Model ok;
+    ASSERT_TRUE(loadGltf(file, ok, error)) << error;
+    ASSERT_EQ(ok.meshes.size(), 1u);
+    EXPECT_EQ(ok.meshes[0]->vertexCount(), 3);
+    EXPECT_EQ(ok.meshes[0]->vertices()[1], glm::vec3(-1, 0, 0)) << "glTF's +X is our -X";
+
+    auto accessor = [](int index, Json fields) {
+        Json list = Json::array({{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
+                                 {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}});
+        list[index].merge_patch(fields);
+        return Json{{"accessors", list}};
+    };
+    const struct {
+        const char* name;
+        Json patch;
+        const char* error;
+    } cases[] = {
+        {"positions past the view", accessor(0, {{"count", 4}}), "accessor 0 reaches past its buffer view"},
+        {"offset past the view", accessor(0, {{"byteOffset", 4}}), "accessor 0 reaches past its buffer view"},
+        {"positions as two components", accessor(0, {{"type", "VEC2"}}), "accessor 0 has 2 components, expected 3"},
+        {"index past the vertices", accessor(0, {{"count", 2}}), "index 2 is outside its 2 vertices"},
+        {"no such accessor",
+         {{"meshes", Json::array({{{"name", "Tri"}, {"primitives", Json::array({{{"attributes", {{"POSITION", 7}}}}})}}})}},
+         "7"},
+        {"lines", {{"meshes", Json::array({{{"name", "Tri"}, {"primitives", Json::array({{{"attributes", {{"POSITION", 0}}}, {"mode", 1}}})}}})}},
+         "only triangles are packed"},
+        {"a node that is its own child", {{"nodes", Json::array({{{"name", "A"}, {"children", {0}}}})}}, "has a bad child 0"},
+        {"two parents", {{"nodes", Json::array({{{"name", "A"}, {"children", {2}}}, {{"name", "B"}, {"children", {2}}}, {{"name", "C"}}})}},
+         "node 1 has a bad child 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::trunc) << triangleGltf(c.patch);
+        Model model;
+        error.clear();
+        EXPECT_FALSE(loadGltf(file, model, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 TEST_F(BundleToolTest, DescriptorFaultsNameTheirKey) {
     Model model;
     ASSERT_TRUE(loadGltf(folder() / "src" / "DemoSedan.gltf", model, error)) << error;
