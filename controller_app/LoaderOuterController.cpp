@@ -2,6 +2,10 @@
 
 #include <cctype>
 
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
 #include "controller/IVersion.h"
 #include "controller_app/API_Bridge.h"
 #include "platform/core/Log.h"
@@ -98,7 +102,7 @@ float LoaderOuterController::progress() const {
 std::string LoaderOuterController::getPlatform() {
 #if defined(__ANDROID__)
     return "Android";
-#elif defined(__APPLE__) && defined(SHOWROOM_IOS)
+#elif defined(__APPLE__) && TARGET_OS_IOS
     return "iOS";
 #elif defined(__EMSCRIPTEN__)
     return "WebGL";
