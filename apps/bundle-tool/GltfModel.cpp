@@ -61,8 +61,19 @@ bool writeWholeFile(std::string* err, const std::string&, const std::vector<unsi
     return false;
 }
 
-// Images are not packed from the model; only their presence is accepted.
-bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) { return true; }
+// Keeps each image's encoded bytes (decoding happens when the bundle is read, with its limits).
+bool keepImage(tinygltf::Image*, const int index, std::string* err, std::string*, int, int, const unsigned char* bytes, int size,
+               void* user) {
+    auto& images = *static_cast<std::vector<ModelImage>*>(user);
+    if (index < 0 || size < 0) {
+        if (err) *err += "bad image " + std::to_string(index);
+        return false;
+    }
+    if (images.size() <= static_cast<std::size_t>(index)) images.resize(static_cast<std::size_t>(index) + 1);
+    const auto* p = reinterpret_cast<const std::byte*>(bytes);
+    images[static_cast<std::size_t>(index)].bytes.assign(p, p + size);
+    return true;
+}
 
 // The bytes of accessor `index` as `components` values of `T` per element, checked against the buffer.
 template <class T>
@@ -259,7 +270,7 @@ bool loadGltf(const fs::path& file, Model& model, std::string& error) {
 
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks(tinygltf::FsCallbacks{&fileExists, &expandFilePath, &readWholeFile, &writeWholeFile, &confinement});
-    loader.SetImageLoader(&skipImage, nullptr);
+    loader.SetImageLoader(&keepImage, &model.images);
     tinygltf::Model m;
     std::string err, warn;
     const bool binary = file.extension() == ".glb";
@@ -271,6 +282,9 @@ bool loadGltf(const fs::path& file, Model& model, std::string& error) {
         return false;
     }
 
+    model.images.resize(m.images.size());
+    for (std::size_t i = 0; i < m.images.size(); ++i)
+        model.images[i].name = m.images[i].name.empty() ? "Image" + std::to_string(i) : m.images[i].name;
     for (std::size_t i = 0; i < m.meshes.size(); ++i)
         if (!convertMesh(m, static_cast<int>(i), model, error)) return (error = file.string() + ": " + error), false;
     for (const auto& mat : m.materials) {
@@ -282,6 +296,15 @@ bool loadGltf(const fs::path& file, Model& model, std::string& error) {
         out.metallic = static_cast<float>(pbr.metallicFactor);
         out.roughness = static_cast<float>(pbr.roughnessFactor);
         if (mat.emissiveFactor.size() == 3) out.emissive = {mat.emissiveFactor[0], mat.emissiveFactor[1], mat.emissiveFactor[2]};
+        const int texture = pbr.baseColorTexture.index;
+        if (texture >= 0) {
+            const int source = texture < static_cast<int>(m.textures.size()) ? m.textures[texture].source : -1;
+            if (source < 0 || source >= static_cast<int>(m.images.size())) {
+                error = file.string() + ": material '" + mat.name + "' names a texture without an image";
+                return false;
+            }
+            out.baseColorImage = source;
+        }
         model.materials.push_back(std::move(out));
     }
     const int nodeCount = static_cast<int>(m.nodes.size());

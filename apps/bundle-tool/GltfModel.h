@@ -1,7 +1,7 @@
 #pragma once
 // A glTF 2.0 model read for packing: its node hierarchy in our axes (left-handed: glTF's X is mirrored, so
-// +Y stays up and +Z forward), its meshes (one submesh per triangle primitive) and its materials' base
-// values. Files are read only from the model's own folder: a URI that is absolute, climbs out with "..",
+// +Y stays up and +Z forward), its meshes (one submesh per triangle primitive), its materials' base
+// values and base-colour images (the image files' bytes as they are, PNG or JPEG). Files are read only from the model's own folder: a URI that is absolute, climbs out with "..",
 // names a scheme other than data:, or resolves (through links) outside the folder is refused. Every
 // accessor is checked against its buffer before it is read.
 
@@ -33,6 +33,13 @@ struct ModelMaterial {
     float metallic = 1.0f;
     float roughness = 1.0f;
     glm::vec3 emissive{0.0f};
+    // Index into Model::images of the base-colour texture, or -1.
+    int baseColorImage = -1;
+};
+
+struct ModelImage {
+    std::string name;
+    std::vector<std::byte> bytes;
 };
 
 struct Model {
@@ -43,6 +50,7 @@ struct Model {
     // Per mesh, the material index of each submesh (-1: none).
     std::vector<std::vector<int>> meshMaterials;
     std::vector<ModelMaterial> materials;
+    std::vector<ModelImage> images;
 };
 
 // Reads a .gltf or .glb file; false with `error` on any problem.

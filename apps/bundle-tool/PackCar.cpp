@@ -88,6 +88,7 @@ struct Packer {
                           {"colors", {{"_Color", {m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a}},
                                       {"_EmissionColor", {m.emissive.r, m.emissive.g, m.emissive.b, 1.0f}}}},
                           {"floats", {{"_Glossiness", 1.0f - m.roughness}}}};
+            if (m.baseColorImage >= 0) entry["textures"] = {{"_MainTex", imageName(m.baseColorImage)}};
             if (auto it = overrides.find(name); it != overrides.end()) entry.merge_patch(*it);
             materialNames.push_back(name);
             materialEntries[name] = entry;
@@ -165,6 +166,7 @@ struct Packer {
     }
 
     std::string meshName(int mesh) const { return "Mesh" + std::to_string(mesh) + "_" + model.meshes[mesh]->name(); }
+    std::string imageName(int image) const { return "Image" + std::to_string(image) + "_" + model.images[image].name; }
 
     bool vec3(const Json& j, const char* key, glm::vec3& out) {
         auto it = j.find(key);
@@ -325,6 +327,13 @@ struct Packer {
                         Json{{"objects", Json::array({{{"type", "PresetCarController"}, {"fields", controllerFields}}})}}.dump(1));
         for (std::size_t i = 0; i < materialNames.size(); ++i)
             writer.addAsset(materialNames[i], "Material", "materials/" + std::to_string(i) + ".json", materialEntries[materialNames[i]].dump(1));
+        std::set<int> usedImages;
+        for (const auto& m : model.materials)
+            if (m.baseColorImage >= 0) usedImages.insert(m.baseColorImage);
+        for (int i : usedImages) {
+            if (model.images[i].bytes.empty()) return fail("materials", "image '" + model.images[i].name + "' has no data");
+            writer.addAsset(imageName(i), "Texture2D", "textures/" + std::to_string(i) + ".img", model.images[i].bytes);
+        }
         for (std::size_t i = 0; i < model.meshes.size(); ++i)
             writer.addAsset(meshName(static_cast<int>(i)), "Mesh", "meshes/" + std::to_string(i) + ".mesh", Platform::encodeMesh(*model.meshes[i]));
         return true;

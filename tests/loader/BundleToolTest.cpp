@@ -31,6 +31,8 @@
 #include "platform/core/ModuleConfig.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Cubemap.h"
+#include "platform/core/PropertyId.h"
+#include "platform/render/Material.h"
 #include "platform/serialize/Prefab.h"
 #include "xrp/SH9.h"
 
@@ -369,6 +371,46 @@ TEST_F(BundleToolTest, ModelsAreCheckedBeforeTheyAreRead) {
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST_F(BundleToolTest, BaseColourImagesArePackedAsTextures) {
+    // An image file beside the model, named by the material's base-colour texture.
+    auto image = Platform::Gfx::Image::make(4, 2, Platform::Gfx::Format::RGBA8);
+    ASSERT_TRUE(image.savePng(folder() / "skin.png", error)) << error;
+    const fs::path file = folder() / "textured.gltf";
+    std::ofstream(file) << triangleGltf({{"images", Json::array({{{"uri", "skin.png"}, {"name", "Skin"}}})},
+                                         {"textures", Json::array({{{"source", 0}}})},
+                                         {"materials", Json::array({{{"name", "Paint"}, {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}})}});
+    Model textured;
+    ASSERT_TRUE(loadGltf(file, textured, error)) << error;
+    ASSERT_EQ(textured.images.size(), 1u);
+    EXPECT_EQ(textured.images[0].bytes.size(), fs::file_size(folder() / "skin.png"));
+    ASSERT_EQ(textured.materials.size(), 1u);
+    EXPECT_EQ(textured.materials[0].baseColorImage, 0);
+
+    // The same image on the demo car's paint reaches the packed material.
+    Model model;
+    ASSERT_TRUE(loadGltf(folder() / "src" / "DemoSedan.gltf", model, error)) << error;
+    model.images.push_back(textured.images[0]);
+    auto paint = std::find_if(model.materials.begin(), model.materials.end(), [](const ModelMaterial& m) { return m.name == "Paint"; });
+    ASSERT_NE(paint, model.materials.end());
+    paint->baseColorImage = 0;
+    std::ifstream in(folder() / "src" / "DemoSedan.json");
+    Json d = Json::parse(in);
+    d["version"] = "2025-1-1-1";
+    Platform::BundleWriter writer("DemoSedan");
+    ASSERT_TRUE(buildCarBundle(model, d, writer, error)) << error;
+    auto bytes = writer.build(error);
+    ASSERT_TRUE(bytes) << error;
+    set.setShaderLookup(Platform::shaderFolderLookup(Platform::ModuleConfig::findContentFolder() / "shaders"));
+    auto* bundle = set.openMemory(*bytes, "textured.ab", error);
+    ASSERT_TRUE(bundle) << error;
+    auto material = std::dynamic_pointer_cast<Platform::Material>(bundle->loadAsset("Paint", error));
+    ASSERT_TRUE(material) << error;
+    auto texture = material->getTexture(Platform::PropertyId::of("_MainTex"));
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width(), 4);
+    EXPECT_EQ(texture->height(), 2);
 }
 
 TEST_F(BundleToolTest, DescriptorFaultsNameTheirKey) {
