@@ -232,6 +232,21 @@ TEST_F(LoaderFixture, TheCacheKeepsOneVersionPerFile) {
     EXPECT_EQ(server.requestCount(), before);
 }
 
+TEST_F(LoaderFixture, ABrokenCachedCopyIsEvictedSoTheNextLoadDownloadsIt) {
+    std::string error;
+    ASSERT_TRUE(loader->cache().store("democar.ab", loader->versionAsset->getVersionHash(), "not a bundle", error)) << error;
+    loadCar("DemoCar");
+    ASSERT_EQ(loadErrors().size(), 1u);
+    EXPECT_EQ(loadErrors().front(), "Load " + url("democar.ab") + " failed");
+    EXPECT_EQ(requests("democar.ab"), 0u) << "the broken copy was served from the cache";
+    EXPECT_TRUE(loader->cache().versions("democar.ab").empty()) << "and then evicted";
+
+    host->clearCalls();
+    loadCar("DemoCar");
+    EXPECT_EQ(count("onLoadCarFinish"), 1u) << (loadErrors().empty() ? "" : loadErrors().front());
+    EXPECT_EQ(requests("democar.ab"), 1u);
+}
+
 class LoaderFaultTest : public LoaderFixture, public ::testing::WithParamInterface<std::tuple<std::string, BundleServer::Fault>> {};
 
 TEST_P(LoaderFaultTest, EndsInOneErrorAndTheNextLoadWorks) {
