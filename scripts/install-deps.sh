@@ -9,7 +9,7 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libcpp-httplib-dev
   openjdk-17-jdk-headless
-  glslang-tools xvfb libx11-dev
+  glslang-tools xvfb libx11-dev fonts-wqy-zenhei
   clang-14 libclang-rt-14-dev
 )
 
