@@ -22,13 +22,17 @@ std::optional<GlyphFont> findFont(const std::vector<std::filesystem::path>& cand
         if (!std::filesystem::exists(file, ec)) continue;
         std::string why;
         if (auto font = GlyphFont::load(file, needed, why)) return font;
-        unusable += (unusable.empty() ? "" : "; ") + why;
+        if (!unusable.empty()) unusable += "; ";
+        unusable += why;
     }
     if (!unusable.empty()) {
         error = "no usable CJK font: " + unusable;
     } else {
         error = "no CJK font installed (looked for";
-        for (const auto& file : candidates) error += " " + file.string();
+        for (const auto& file : candidates) {
+            error += ' ';
+            error += file.string();
+        }
         error += "); install fonts-wqy-zenhei";
     }
     return std::nullopt;

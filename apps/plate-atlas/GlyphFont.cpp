@@ -16,7 +16,12 @@ struct GlyphFont::Face {
 
 namespace {
 
-std::string quoted(const std::filesystem::path& file) { return "'" + file.string() + "'"; }
+std::string quoted(const std::filesystem::path& file) {
+    std::string q = "'";
+    q += file.string();
+    q += "'";
+    return q;
+}
 
 std::string codepointName(char32_t c) {
     char name[16];
