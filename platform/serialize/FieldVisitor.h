@@ -140,7 +140,14 @@ public:
     const std::type_info& expected() const override { return typeid(T); }
 
 protected:
-    bool acceptsType(Object& object) const override { return dynamic_cast<T*>(&object) != nullptr; }
+    bool acceptsType(Object& object) const override {
+        // Every object is an Object; the cast's null test would compare a reference's address.
+        if constexpr (std::is_same_v<T, Object>) {
+            return true;
+        } else {
+            return dynamic_cast<T*>(&object) != nullptr;
+        }
+    }
 
 private:
     Ref<T>& ref_;
@@ -171,7 +178,14 @@ public:
     const std::type_info& expected() const override { return typeid(T); }
 
 protected:
-    bool acceptsType(Object& object) const override { return dynamic_cast<T*>(&object) != nullptr; }
+    bool acceptsType(Object& object) const override {
+        // Every object is an Object; the cast's null test would compare a reference's address.
+        if constexpr (std::is_same_v<T, Object>) {
+            return true;
+        } else {
+            return dynamic_cast<T*>(&object) != nullptr;
+        }
+    }
 
 private:
     std::shared_ptr<T>& ptr_;
