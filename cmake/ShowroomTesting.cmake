@@ -4,7 +4,8 @@
 add_custom_target(concurrency_tests)
 
 function(showroom_test name)
-  cmake_parse_arguments(T "CONCURRENCY" "LABEL" "SOURCES;LIBS" ${ARGN})
+  # PARSE_ARGV keeps a quoted list of labels ("pipeline;gpu") as the one value of LABEL.
+  cmake_parse_arguments(PARSE_ARGV 1 T "CONCURRENCY" "LABEL" "SOURCES;LIBS")
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock showroom_warnings)
   set(labels ${T_LABEL})

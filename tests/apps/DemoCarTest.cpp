@@ -167,9 +167,13 @@ TEST_P(DemoCarTest, IsACarOnItsBackground) {
     EXPECT_GT(coverage(car, width * 3 / 8, height * 3 / 8, width * 5 / 8, height * 5 / 8), 0.6f) << "the middle is not the car";
     EXPECT_LT(coverage(car, 0, 0, width, 4), 0.5f) << "the car reaches across the top edge";
 
-    // The paint region shows the paint's colour: its strongest channel, and a hue near the paint's.
+    // The visible paint (drawn when only the paint is, and not covered by nearer parts in the full
+    // frame) shows the paint's colour: its strongest channel, and a hue near the paint's.
+    std::vector<bool> visiblePaint = mask(paintOnly, empty);
+    const std::vector<bool> coveredPaint = mask(full, paintOnly);
+    for (std::size_t i = 0; i < visiblePaint.size(); ++i) visiblePaint[i] = visiblePaint[i] && !coveredPaint[i];
     int paintCount = 0;
-    const glm::vec3 paint = meanOver(full, mask(paintOnly, empty), paintCount);
+    const glm::vec3 paint = meanOver(full, visiblePaint, paintCount);
     ASSERT_GT(paintCount, width * height / 50) << "hardly any paint is visible";
     const glm::vec3 expected = paintColour();
     const auto strongest = [](const glm::vec3& c) { return c.r >= c.g && c.r >= c.b ? 0 : (c.g >= c.b ? 1 : 2); };

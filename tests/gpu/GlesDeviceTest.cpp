@@ -398,6 +398,28 @@ TEST_F(GpuTest, DepthFromADepthOnlyPassIsKeptForTheNextPass) {
     expectColor(read(at(target)), 8, 8, {0, 0, 1, 1});
 }
 
+// A frame that ends with a draw without depth (a copy to the screen, say) turns the depth test off; the
+// clear of the next frame turns depth writes on for itself. The next frame's depth-tested draws must
+// still be tested.
+TEST_F(GpuTest, DepthTestIsBackAfterAClearThatFollowsADrawWithoutDepth) {
+    const auto target = texture(targetDesc(16, 16, Format::RGBA8, 24), "with depth");
+    auto prog = program(positionVertex, solidFragment);
+    auto near = positions({{-1, -1, -0.5f}, {-1, 3, -0.5f}, {3, -1, -0.5f}}, "near");
+    auto far = positions({{-1, -1, 0.5f}, {-1, 3, 0.5f}, {3, -1, 0.5f}}, "far");
+    auto drawNear = triangles(prog, near, 3, {color({0, 1, 0, 1})});
+    auto drawFar = triangles(prog, far, 3, {color({1, 0, 0, 1})});
+    for (auto* d : {&drawNear, &drawFar}) {
+        d->state.depthTest = CompareFunc::LessEqual;
+        d->state.depthWrite = true;
+    }
+    cmd::BeginPass p = pass({at(target)});
+    p.hasDepth = true;
+    p.depth = at(target);
+    run({pass({screen()}), fullScreen(prog, {color({0, 0, 1, 1})}), cmd::EndPass{}, p, cmd::Clear{ClearAll, {0, 0, 0, 1}, 1.0f},
+         drawNear, drawFar, cmd::EndPass{}});
+    expectColor(read(at(target)), 8, 8, {0, 1, 0, 1});
+}
+
 // Fixed-function state of a draw over a grey background, each case after a draw with the default
 // state, so that the cache has to change GL state and change it back.
 struct StateCase {

@@ -109,6 +109,9 @@ void GlesStateCache::enableAllWrites() {
     if (!changed(state_.colorMask == ColorMaskAll && state_.depthWrite)) return;
     if (state_.colorMask != ColorMaskAll) applyColorMask(ColorMaskAll);
     if (!state_.depthWrite) glDepthMask(GL_TRUE);
+    // With writes on the cached state says the test is on (depthTestOn); GL must agree, or the next
+    // depth-tested draw finds nothing to change and runs untested. Clears ignore the test.
+    if (!depthTestOn(state_)) glEnable(GL_DEPTH_TEST);
     state_.colorMask = ColorMaskAll;
     state_.depthWrite = true;
 }
