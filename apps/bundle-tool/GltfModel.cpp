@@ -233,7 +233,7 @@ bool convertMesh(const tinygltf::Model& m, int meshIndex, Model& model, std::str
 bool allowedModelFile(const fs::path& folder, const std::string& uri, std::string& error) {
     const fs::path rel(uri);
     if (uri.empty() || rel.is_absolute() || uri.front() == '/' || uri.find('\\') != std::string::npos) {
-        error = "'" + uri + "': only paths inside the model folder may be read";
+        error = "'" + uri + "': only paths inside the folder may be read";
         return false;
     }
     if (uri.find(':') != std::string::npos) {
@@ -250,7 +250,7 @@ bool allowedModelFile(const fs::path& folder, const std::string& uri, std::strin
     const fs::path target = fs::weakly_canonical(folder / rel, ec);
     const auto [end, _] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
     if (ec || end != root.end()) {
-        error = "'" + uri + "' leads outside the model folder";
+        error = "'" + uri + "' leads outside the folder";
         return false;
     }
     return true;

@@ -56,7 +56,8 @@ struct Model {
 // Reads a .gltf or .glb file; false with `error` on any problem.
 bool loadGltf(const std::filesystem::path& file, Model& model, std::string& error);
 
-// Whether `uri` (as written in the model, relative to `folder`) may be read: false with `error` otherwise.
+// Whether `uri` (as written in the model or the car descriptor, relative to `folder`) may be read: false
+// with `error` otherwise.
 bool allowedModelFile(const std::filesystem::path& folder, const std::string& uri, std::string& error);
 
 }  // namespace BundleTool

@@ -1,5 +1,6 @@
 #include "apps/bundle-tool/PackCar.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -7,6 +8,7 @@
 
 #include "platform/assets/MeshFile.h"
 #include "platform/core/Conventions.h"
+#include "platform/gfx/Image.h"
 
 namespace BundleTool {
 
@@ -21,9 +23,17 @@ const char* const kDoors[] = {"LF", "LB", "RF", "RB"};
 // Order of the four wheels of a design.
 const char* const kWheels[] = {"LB", "LF", "RB", "RF"};
 
+// An image file a material entry binds, packed as a Texture2D.
+struct FileTexture {
+    std::vector<std::byte> bytes;
+    bool linear = false;
+};
+
 struct Packer {
     const Model& model;
     const Json& d;
+    // The descriptor's folder: the only place its texture files are read from.
+    const fs::path& folder;
     std::string& error;
     std::string carName;
     // Path of every node from the car's root; names taken by more than one node map to "".
@@ -34,6 +44,8 @@ struct Packer {
     std::map<std::string, Json> materialEntries;
     // Components the descriptor puts on nodes other than the root (the climate module).
     std::map<int, Json> nodeComponents;
+    // Texture assets from the descriptor's files, by asset name.
+    std::map<std::string, FileTexture> fileTextures;
 
     bool fail(const std::string& where, const std::string& why) {
         error = "descriptor: " + where + ": " + why;
@@ -69,6 +81,39 @@ struct Packer {
         return true;
     }
 
+    // One texture binding of a material entry: "FILE" or {"file": "FILE", "linear": true}, FILE relative to
+    // the descriptor's folder and inside it; becomes the name of the texture asset that holds the file.
+    bool textureFile(const std::string& where, Json& value) {
+        if (value.is_null()) return true;  // the merge patch's way of removing a binding
+        Json file = value;
+        bool linear = false;
+        if (value.is_object()) {
+            file = value.value("file", Json());
+            const Json flag = value.value("linear", Json(false));
+            if (!flag.is_boolean()) return fail(where + "/linear", "expected true or false");
+            linear = flag.get<bool>();
+        }
+        if (!file.is_string()) return fail(where, "expected a file name or {\"file\": ..., \"linear\": ...}");
+        const std::string name = file.get<std::string>();
+        std::string why;
+        if (!allowedModelFile(folder, name, why)) return fail(where, why);
+        const fs::path path = folder / name;
+        std::error_code ec;
+        if (!fs::exists(path, ec)) return fail(where, "no file '" + name + "'");
+        if (!fs::is_regular_file(path, ec)) return fail(where, "'" + name + "' is not a file");
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return fail(where, "cannot read '" + name + "'");
+        const std::vector<char> chars{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<std::byte> bytes(chars.size());
+        std::transform(chars.begin(), chars.end(), bytes.begin(), [](char c) { return std::byte(static_cast<unsigned char>(c)); });
+        if (Platform::Gfx::Image::decode(bytes, name, why).empty()) return fail(where, "'" + name + "' is not an image: " + why);
+        const std::string asset = "File_" + fs::path(name).lexically_normal().generic_string();
+        auto [it, fresh] = fileTextures.emplace(asset, FileTexture{std::move(bytes), linear});
+        if (!fresh && it->second.linear != linear) return fail(where, "'" + name + "' is bound both as colour and as linear data");
+        value = asset;
+        return true;
+    }
+
     void indexNodes(int node, const std::string& parentPath) {
         const std::string& name = model.nodes[node].name;
         const std::string path = parentPath + "/" + name;
@@ -89,7 +134,16 @@ struct Packer {
                                       {"_EmissionColor", {m.emissive.r, m.emissive.g, m.emissive.b, 1.0f}}}},
                           {"floats", {{"_Glossiness", 1.0f - m.roughness}}}};
             if (m.baseColorImage >= 0) entry["textures"] = {{"_MainTex", imageName(m.baseColorImage)}};
-            if (auto it = overrides.find(name); it != overrides.end()) entry.merge_patch(*it);
+            if (auto it = overrides.find(name); it != overrides.end()) {
+                Json patch = *it;
+                if (auto textures = patch.find("textures"); patch.is_object() && textures != patch.end()) {
+                    const std::string where = "materials/" + name + "/textures";
+                    if (!textures->is_object()) return fail(where, "expected an object of texture properties and files");
+                    for (auto t = textures->begin(); t != textures->end(); ++t)
+                        if (!textureFile(where + "/" + t.key(), t.value())) return false;
+                }
+                entry.merge_patch(patch);
+            }
             materialNames.push_back(name);
             materialEntries[name] = entry;
         }
@@ -327,6 +381,7 @@ struct Packer {
                         Json{{"objects", Json::array({{{"type", "PresetCarController"}, {"fields", controllerFields}}})}}.dump(1));
         for (std::size_t i = 0; i < materialNames.size(); ++i)
             writer.addAsset(materialNames[i], "Material", "materials/" + std::to_string(i) + ".json", materialEntries[materialNames[i]].dump(1));
+        int textureIndex = 0;
         std::set<int> usedImages;
         for (const auto& m : model.materials)
             if (m.baseColorImage >= 0) usedImages.insert(m.baseColorImage);
@@ -334,6 +389,8 @@ struct Packer {
             if (model.images[i].bytes.empty()) return fail("materials", "image '" + model.images[i].name + "' has no data");
             writer.addAsset(imageName(i), "Texture2D", "textures/" + std::to_string(i) + ".img", model.images[i].bytes);
         }
+        for (auto& [name, texture] : fileTextures)
+            writer.addAsset(name, "Texture2D", "textures/file" + std::to_string(textureIndex++) + ".img", std::move(texture.bytes), texture.linear);
         for (std::size_t i = 0; i < model.meshes.size(); ++i)
             writer.addAsset(meshName(static_cast<int>(i)), "Mesh", "meshes/" + std::to_string(i) + ".mesh", Platform::encodeMesh(*model.meshes[i]));
         return true;
@@ -365,8 +422,10 @@ bool versionJson(const Json& version, std::string& json, std::string& error) {
     return true;
 }
 
-bool buildCarBundle(const Model& model, const Json& descriptor, Platform::BundleWriter& writer, std::string& error) {
-    Packer packer{model, descriptor, error, {}, {}, {}, {}, {}, {}, {}};
+bool buildCarBundle(const Model& model, const Json& descriptor, const fs::path& descriptorFolder, Platform::BundleWriter& writer,
+                    std::string& error) {
+    const fs::path folder = fs::absolute(descriptorFolder).lexically_normal();
+    Packer packer{model, descriptor, folder, error, {}, {}, {}, {}, {}, {}, {}, {}};
     return packer.build(writer);
 }
 
@@ -382,7 +441,7 @@ bool packCar(const fs::path& modelFile, const fs::path& descriptorFile, const fs
     Model model;
     if (!loadGltf(modelFile, model, error)) return false;
     Platform::BundleWriter writer(descriptor.value("name", ""));
-    if (!buildCarBundle(model, descriptor, writer, error)) {
+    if (!buildCarBundle(model, descriptor, descriptorFile.parent_path(), writer, error)) {
         error = descriptorFile.string() + ": " + error;
         return false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // pack-car: a glTF 2.0 model plus a car descriptor (docs/CONTENT.md, "Car descriptor") becomes a car bundle:
 // the car prefab whose root carries the CarController with every role the descriptor names, the model's
-// meshes and materials, the paint and interior looks, the car and controller presets and one VersionAsset.
+// meshes and materials (with the texture files the descriptor binds), the paint and interior looks, the car and controller presets and one VersionAsset.
 
 #include <filesystem>
 #include <string>
@@ -13,8 +13,10 @@
 
 namespace BundleTool {
 
-// Builds the bundle from a model already read; false with `error` naming the descriptor key at fault.
-bool buildCarBundle(const Model& model, const nlohmann::json& descriptor, Platform::BundleWriter& writer, std::string& error);
+// Builds the bundle from a model already read; texture files the descriptor's materials bind are read from
+// `descriptorFolder` (and only from inside it). False with `error` naming the descriptor key at fault.
+bool buildCarBundle(const Model& model, const nlohmann::json& descriptor, const std::filesystem::path& descriptorFolder,
+                    Platform::BundleWriter& writer, std::string& error);
 // Reads both files and writes the bundle to `out`; a non-empty `version` replaces the descriptor's.
 bool packCar(const std::filesystem::path& modelFile, const std::filesystem::path& descriptorFile, const std::filesystem::path& out,
              std::string& error, const std::string& version = {});

@@ -56,12 +56,16 @@ public:
     int node(const std::string& name, int parent, glm::vec3 position, const std::string& mat = {}, glm::vec3 size = glm::vec3(0.0f),
              glm::vec3 offset = glm::vec3(0.0f)) {
         Json n = {{"name", name}, {"translation", {-position.x, position.y, position.z}}};
-        if (!mat.empty()) n["mesh"] = box(name, size, offset, byName_.at(mat));
-        nodes_.push_back(n);
-        const int index = static_cast<int>(nodes_.size()) - 1;
-        if (parent >= 0) nodes_[parent]["children"].push_back(index);
-        else roots_.push_back(index);
-        return index;
+        if (!mat.empty()) n["mesh"] = box(name, size, offset, byName_.at(mat), false);
+        return add(n, parent);
+    }
+
+    // A number plate: a box whose uv is laid out for reading from outside, on its sides as on its face: u 0..1
+    // from the reader's left to right, v 0..1 from bottom to top (written as glTF's v, which runs down).
+    int plate(const std::string& name, glm::vec3 position, const std::string& mat, glm::vec3 size) {
+        Json n = {{"name", name}, {"translation", {-position.x, position.y, position.z}}};
+        n["mesh"] = box(name, size, glm::vec3(0.0f), byName_.at(mat), true);
+        return add(n, -1);
     }
 
     Json document() const {
@@ -79,8 +83,16 @@ public:
     }
 
 private:
-    int box(const std::string& name, glm::vec3 size, glm::vec3 offset, int mat) {
-        std::vector<float> positions, normals;
+    int add(const Json& n, int parent) {
+        nodes_.push_back(n);
+        const int index = static_cast<int>(nodes_.size()) - 1;
+        if (parent >= 0) nodes_[parent]["children"].push_back(index);
+        else roots_.push_back(index);
+        return index;
+    }
+
+    int box(const std::string& name, glm::vec3 size, glm::vec3 offset, int mat, bool withUv) {
+        std::vector<float> positions, normals, uvs;
         std::vector<std::uint16_t> indices;
         const glm::vec3 h = size * 0.5f;
         const glm::vec3 c(-offset.x, offset.y, offset.z);
@@ -95,6 +107,16 @@ private:
                 const glm::vec3 p = c + h * (f[0] + k[0] * f[1] + k[1] * f[2]);
                 positions.insert(positions.end(), {p.x, p.y, p.z});
                 normals.insert(normals.end(), {f[0].x, f[0].y, f[0].z});
+                if (withUv) {
+                    // A reader facing the face looks along -n; in glTF's right-handed axes their right is
+                    // (-n) x up. Top and bottom faces have no reading direction: they get the plate's corner.
+                    const glm::vec3 q = k[0] * f[1] + k[1] * f[2];
+                    const glm::vec3 right = glm::cross(-f[0], glm::vec3(0, 1, 0));
+                    const bool upright = f[0].y == 0.0f;
+                    const float u = upright ? 0.5f + 0.5f * glm::dot(q, right) : 0.0f;
+                    const float v = upright ? 0.5f + 0.5f * q.y : 0.0f;
+                    uvs.insert(uvs.end(), {u, 1.0f - v});
+                }
             }
             indices.insert(indices.end(), {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2), base,
                                            static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 3)});
@@ -108,9 +130,10 @@ private:
         accessors_[pos]["min"] = {lo.x, lo.y, lo.z};
         accessors_[pos]["max"] = {hi.x, hi.y, hi.z};
         const int nor = accessor(normals.data(), normals.size() * 4, 5126, normals.size() / 3, "VEC3", 34962);
+        Json attributes = {{"POSITION", pos}, {"NORMAL", nor}};
+        if (withUv) attributes["TEXCOORD_0"] = accessor(uvs.data(), uvs.size() * 4, 5126, uvs.size() / 2, "VEC2", 34962);
         const int idx = accessor(indices.data(), indices.size() * 2, 5123, indices.size(), "SCALAR", 34963);
-        meshes_.push_back({{"name", name},
-                           {"primitives", Json::array({{{"attributes", {{"POSITION", pos}, {"NORMAL", nor}}}, {"indices", idx}, {"material", mat}}})}});
+        meshes_.push_back({{"name", name}, {"primitives", Json::array({{{"attributes", attributes}, {"indices", idx}, {"material", mat}}})}});
         return static_cast<int>(meshes_.size()) - 1;
     }
 
@@ -140,7 +163,7 @@ struct Look {
 Json color(glm::vec4 c) { return {c.r, c.g, c.b, c.a}; }
 
 // The car's model and its descriptor.
-void buildCar(const DemoCar& car, Writer& w, Json& d) {
+void buildCar(const DemoCar& car, const std::string& plateAtlas, Writer& w, Json& d) {
     const bool suv = car.bothCarTypes;
     const Look look = suv ? Look{{0.1f, 0.35f, 0.2f, 1}, {{0.1f, 0.35f, 0.2f, 1}, {0.05f, 0.05f, 0.06f, 1}, {0.8f, 0.8f, 0.78f, 1}},
                                  {{0.1f, 0.1f, 0.1f, 1}, {0.3f, 0.2f, 0.12f, 1}}, {{0.7f, 0.7f, 0.72f, 1}, {0.15f, 0.15f, 0.16f, 1}}}
@@ -194,8 +217,8 @@ void buildCar(const DemoCar& car, Writer& w, Json& d) {
     w.node("SpareA", -1, {0, 0.75f, -halfL + 0.5f}, "RimA", {0.5f, 0.1f, 0.5f});
     w.node("SpareB", -1, {0, 0.75f, -halfL + 0.5f}, "RimB", {0.5f, 0.1f, 0.5f});
     w.node("Ceiling", -1, {0, H + 0.01f, -0.2f}, "Glass", {1.5f, 0.04f, L * 0.48f});
-    w.node("PlateFront", -1, {0, 0.45f, halfL + 0.01f}, "Plate", {0.5f, 0.12f, 0.02f});
-    w.node("PlateRear", -1, {0, 0.5f, -halfL - 0.01f}, "Plate", {0.5f, 0.12f, 0.02f});
+    w.plate("PlateFront", {0, 0.45f, halfL + 0.01f}, "Plate", {0.5f, 0.12f, 0.02f});
+    w.plate("PlateRear", {0, 0.5f, -halfL - 0.01f}, "Plate", {0.5f, 0.12f, 0.02f});
     w.node("HeadLights", -1, {0, 0.75f, halfL}, "HeadLight", {1.4f, 0.1f, 0.04f});
     w.node("TailLights", -1, {0, 0.85f, -halfL}, "TailLight", {1.4f, 0.1f, 0.04f});
     w.node("Indicators", -1, {0, 0.62f, halfL + 0.01f}, "Indicator", {1.6f, 0.04f, 0.02f});
@@ -233,6 +256,8 @@ void buildCar(const DemoCar& car, Writer& w, Json& d) {
                       {"RimA", {{"shader", "Showroom/Car/Metal"}}},
                       {"RimB", {{"shader", "Showroom/Car/Metal"}}},
                       {"Plate", {{"shader", "Showroom/Car/NumberPlate"}}}};
+    // The atlas's red channel is ink coverage, data rather than colour.
+    if (!plateAtlas.empty()) materials["Plate"]["textures"] = {{"_GlyphTex", {{"file", plateAtlas}, {"linear", true}}}};
     for (const char* lamp : {"HeadLight", "TailLight", "Indicator"}) materials[lamp] = {{"shader", "Showroom/Car/Light"}};
     materials["Heater"] = {{"shader", "Showroom/Car/Interior"}, {"keywords", {"EMISSION"}}};
     if (suv) materials["RackLight"] = {{"shader", "Showroom/Car/Light"}};
@@ -307,13 +332,13 @@ const std::vector<DemoCar>& demoCars() {
     return cars;
 }
 
-bool writeDemoCars(const fs::path& folder, std::string& error) {
+bool writeDemoCars(const fs::path& folder, std::string& error, const std::string& plateAtlas) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     for (const auto& car : demoCars()) {
         Writer writer;
         Json descriptor;
-        buildCar(car, writer, descriptor);
+        buildCar(car, plateAtlas, writer, descriptor);
         if (!writeText(folder / (car.name + ".gltf"), writer.document().dump(1), error)) return false;
         if (!writeText(folder / (car.name + ".json"), descriptor.dump(2), error)) return false;
         const bool suv = car.bothCarTypes;

@@ -21,7 +21,9 @@ struct DemoCar {
 
 const std::vector<DemoCar>& demoCars();
 
-// Writes <name>.gltf, <name>.json and sky_<name in lower case>.hdr for every demo car into `folder`.
-bool writeDemoCars(const std::filesystem::path& folder, std::string& error);
+// Writes <name>.gltf, <name>.json and sky_<name in lower case>.hdr for every demo car into `folder`. A
+// non-empty `plateAtlas` (a file name inside `folder`, put there by the caller) is bound as the plate
+// material's glyph atlas.
+bool writeDemoCars(const std::filesystem::path& folder, std::string& error, const std::string& plateAtlas = {});
 
 }  // namespace DemoCars

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "apps/preview/BuiltinBundles.h"
+#include "apps/preview/PlateText.h"
 #include "apps/preview/PreviewMain.h"
 #include "apps/preview/PrintingHost.h"
 #include "car_rp/CarPipeline.h"
@@ -171,6 +172,8 @@ bool PreviewSession::start(Platform::Gfx::GfxDevice& device, const Setup& setup,
     XRP::LightSystem::setColorDirect(Platform::Color(1.0f, 0.97f, 0.92f, 1.0f));
     XRP::LightSystem::setColorAmbient(Platform::Color(0.32f, 0.34f, 0.38f, 1.0f));
     Platform::RenderPipelineManager::attach(player_, device);
+    // No host sets a plate text here: a sample one, so that the plates read.
+    publishPlateText(samplePlateText);
 
     scene_.createObject("Dispatcher")->addComponent<Tools::Dispatcher>();
     camera_ = scene_.createObject(Platform::Camera::mainCameraName)->addComponent<Platform::Camera>();

@@ -1,6 +1,7 @@
 // bundle-tool and the demo cars: a round trip from the generated glTF through pack-car to a car in the
 // scene with every role its descriptor names; inspect of each demo bundle; the lighting set's cube and SH;
-// the confinement of glTF file access to the model's folder; descriptor faults.
+// the confinement of glTF file access to the model's folder; descriptor faults and the texture files a
+// descriptor binds; the plates' uv.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ModuleConfig.h"
 #include "platform/core/Scene.h"
+#include "platform/gfx/Image.h"
 #include "platform/render/Cubemap.h"
 #include "platform/core/PropertyId.h"
 #include "platform/render/Material.h"
@@ -49,7 +51,10 @@ protected:
         registerToolTypes();
         fs::remove_all(folder());
         std::string error;
-        ASSERT_TRUE(DemoCars::writeDemoCars(folder() / "src", error)) << error;
+        ASSERT_TRUE(DemoCars::writeDemoCars(folder() / "src", error, "PlateGlyphs.png")) << error;
+        // A stand-in for the built glyph atlas, of its size: 8 cells of 64 across, 9 down.
+        ASSERT_TRUE(Platform::Gfx::Image::make(512, 576, Platform::Gfx::Format::RGBA8).savePng(folder() / "src" / "PlateGlyphs.png", error))
+            << error;
         ASSERT_TRUE(packCommon("2025-1-1-1", folder() / "common.ab", error)) << error;
         for (const auto& car : DemoCars::demoCars()) {
             const std::string lower = lowerName(car.name);
@@ -399,7 +404,7 @@ TEST_F(BundleToolTest, BaseColourImagesArePackedAsTextures) {
     Json d = Json::parse(in);
     d["version"] = "2025-1-1-1";
     Platform::BundleWriter writer("DemoSedan");
-    ASSERT_TRUE(buildCarBundle(model, d, writer, error)) << error;
+    ASSERT_TRUE(buildCarBundle(model, d, folder() / "src", writer, error)) << error;
     auto bytes = writer.build(error);
     ASSERT_TRUE(bytes) << error;
     set.setShaderLookup(Platform::shaderFolderLookup(Platform::ModuleConfig::findContentFolder() / "shaders"));
@@ -442,8 +447,108 @@ TEST_F(BundleToolTest, DescriptorFaultsNameTheirKey) {
         d.merge_patch(c.patch);
         Platform::BundleWriter writer("x");
         error.clear();
-        EXPECT_FALSE(buildCarBundle(model, d, writer, error));
+        EXPECT_FALSE(buildCarBundle(model, d, folder() / "src", writer, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_P(DemoCarTest, PlateMaterialBindsTheGlyphAtlas) {
+    auto* bundle = open(lowerName(GetParam().name) + ".ab");
+    ASSERT_TRUE(bundle);
+    auto material = std::dynamic_pointer_cast<Platform::Material>(bundle->loadAsset("Plate", error));
+    ASSERT_TRUE(material) << error;
+    auto atlas = material->getTexture(Platform::PropertyId::of("_GlyphTex"));
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->width(), 512);
+    EXPECT_EQ(atlas->height(), 576);
+}
+
+TEST_P(DemoCarTest, PlatesReadFromOutside) {
+    // The plate shader's uv: u 0..1 from the reader's left to right, v 0..1 upwards. A reader of the front
+    // plate looks along -Z and has -X on their right; one of the rear plate looks along +Z, +X on the right.
+    Model model;
+    ASSERT_TRUE(loadGltf(folder() / "src" / (GetParam().name + ".gltf"), model, error)) << error;
+    const struct {
+        const char* node;
+        float outward;
+    } plates[] = {{"PlateFront", 1.0f}, {"PlateRear", -1.0f}};
+    for (const auto& plate : plates) {
+        SCOPED_TRACE(plate.node);
+        auto node = std::find_if(model.nodes.begin(), model.nodes.end(), [&](const ModelNode& n) { return n.name == plate.node; });
+        ASSERT_NE(node, model.nodes.end());
+        ASSERT_GE(node->mesh, 0);
+        const auto& mesh = *model.meshes[node->mesh];
+        ASSERT_EQ(mesh.uv().size(), mesh.vertices().size());
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (const auto& v : mesh.vertices()) lo = glm::min(lo, v), hi = glm::max(hi, v);
+        int face = 0;
+        for (std::size_t i = 0; i < mesh.vertices().size(); ++i) {
+            if (mesh.normals()[i].z != plate.outward) continue;
+            ++face;
+            const glm::vec3 p = (mesh.vertices()[i] - lo) / (hi - lo);
+            const float u = plate.outward > 0.0f ? 1.0f - p.x : p.x;
+            EXPECT_NEAR(mesh.uv()[i].x, u, 1e-5f) << "vertex " << i;
+            EXPECT_NEAR(mesh.uv()[i].y, p.y, 1e-5f) << "vertex " << i;
+        }
+        EXPECT_EQ(face, 4) << "one outward face of four corners";
+    }
+}
+
+TEST_F(BundleToolTest, DescriptorTexturesAreImagesInsideItsFolder) {
+    Model model;
+    ASSERT_TRUE(loadGltf(folder() / "src" / "DemoSedan.gltf", model, error)) << error;
+    std::ifstream in(folder() / "src" / "DemoSedan.json");
+    Json good = Json::parse(in);
+    good["version"] = "2025-1-1-1";
+    const fs::path src = folder() / "src";
+    ASSERT_TRUE(Platform::Gfx::Image::make(2, 2, Platform::Gfx::Format::RGBA8).savePng(folder() / "secret.png", error)) << error;
+    std::error_code ec;
+    fs::create_symlink(folder() / "secret.png", src / "link.png", ec);
+    fs::create_directories(src / "folder.png");
+    std::ofstream(src / "notes.png") << "not an image";
+    const struct {
+        const char* name;
+        Json textures;
+        const char* error;  // empty: packs, and the bundle's Plate material has the 512x576 atlas
+    } cases[] = {
+        {"a file name", {{"_GlyphTex", "PlateGlyphs.png"}}, ""},
+        {"a file name with ./", {{"_GlyphTex", "./PlateGlyphs.png"}}, ""},
+        {"climbing out", {{"_GlyphTex", "../secret.png"}}, "descriptor: materials/Plate/textures/_GlyphTex: '../secret.png': \"..\" may not be used"},
+        {"an absolute path", {{"_GlyphTex", (folder() / "secret.png").string()}}, "only paths inside the folder may be read"},
+        {"a link out of the folder", {{"_GlyphTex", "link.png"}}, "descriptor: materials/Plate/textures/_GlyphTex: 'link.png' leads outside the folder"},
+        {"a URI", {{"_GlyphTex", "file:///etc/passwd"}}, "descriptor: materials/Plate/textures/_GlyphTex: 'file:///etc/passwd': no URI scheme"},
+        {"a missing file", {{"_GlyphTex", "missing.png"}}, "descriptor: materials/Plate/textures/_GlyphTex: no file 'missing.png'"},
+        {"a folder", {{"_GlyphTex", "folder.png"}}, "descriptor: materials/Plate/textures/_GlyphTex: 'folder.png' is not a file"},
+        {"not an image", {{"_GlyphTex", "notes.png"}}, "descriptor: materials/Plate/textures/_GlyphTex: 'notes.png' is not an image"},
+        {"not a file name", {{"_GlyphTex", 7}}, "descriptor: materials/Plate/textures/_GlyphTex: expected a file name"},
+        {"linear not a flag", {{"_GlyphTex", {{"file", "PlateGlyphs.png"}, {"linear", "yes"}}}}, "descriptor: materials/Plate/textures/_GlyphTex/linear: expected true or false"},
+        {"not an object", Json::array({"PlateGlyphs.png"}), "descriptor: materials/Plate/textures: expected an object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json d = good;
+        d["materials"]["Plate"]["textures"] = c.textures;
+        Platform::BundleWriter writer("DemoSedan");
+        error.clear();
+        const bool packed = buildCarBundle(model, d, src, writer, error);
+        if (*c.error) {
+            EXPECT_FALSE(packed);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(packed) << error;
+        auto bytes = writer.build(error);
+        ASSERT_TRUE(bytes) << error;
+        Platform::AssetBundleSet packedSet;  // each packed bundle has the car's name
+        packedSet.setShaderLookup(Platform::shaderFolderLookup(Platform::ModuleConfig::findContentFolder() / "shaders"));
+        auto* bundle = packedSet.openMemory(*bytes, std::string(c.name) + ".ab", error);
+        ASSERT_TRUE(bundle) << error;
+        auto material = std::dynamic_pointer_cast<Platform::Material>(bundle->loadAsset("Plate", error));
+        ASSERT_TRUE(material) << error;
+        auto atlas = material->getTexture(Platform::PropertyId::of("_GlyphTex"));
+        ASSERT_TRUE(atlas);
+        EXPECT_EQ(atlas->width(), 512);
+        EXPECT_EQ(atlas->height(), 576);
     }
 }
 
@@ -473,7 +578,7 @@ TEST_F(BundleToolTest, FixMovesScalesAndTurnsTheModel) {
     d["version"] = "2025-1-1-1";
     d["fix"] = {{"rotation", {0, 180, 0}}, {"scale", 2.0}, {"origin", {0, 0.65, 0}}};
     Platform::BundleWriter writer("DemoSedan");
-    ASSERT_TRUE(buildCarBundle(model, d, writer, error)) << error;
+    ASSERT_TRUE(buildCarBundle(model, d, folder() / "src", writer, error)) << error;
     auto bytes = writer.build(error);
     ASSERT_TRUE(bytes) << error;
     set.setShaderLookup(Platform::shaderFolderLookup(Platform::ModuleConfig::findContentFolder() / "shaders"));
