@@ -12,7 +12,7 @@
 #include "platform/core/ModuleConfig.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/serialize/FieldVisitor.h"
 #include "platform/serialize/Prefab.h"
 #include "platform/serialize/TypeRegistry.h"
@@ -316,7 +316,7 @@ void LoaderOuterController::onloadCarError(const std::string& msg) {
 void registerLoaderTypes() {
     Platform::TypeRegistry::add<LoaderOuterController>("LoaderOuterController");
     // Car bundles draw their parts with mesh renderers.
-    Platform::TypeRegistry::add<Platform::MeshRenderer>("MeshRenderer");
+    Platform::registerRenderTypes();
 }
 
 }  // namespace Controller::App

@@ -150,7 +150,7 @@ ShaderLookup shaderFolderLookup(const std::filesystem::path& folder) {
     return [index, folder](std::string_view name, std::string& error) -> std::shared_ptr<Shader> {
         std::call_once(index->once, [&] {
             std::error_code ec;
-            for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
                 if (it->path().extension() != ".shader") continue;
                 if (auto shader = Shader::loadFile(it->path())) index->byName.emplace(shader->name(), shader);
             }

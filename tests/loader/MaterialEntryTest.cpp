@@ -9,6 +9,7 @@
 
 #include "BundleTestSupport.h"
 #include "platform/assets/AssetBundleSet.h"
+#include "platform/assets/MaterialFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/PropertyId.h"
 #include "platform/gfx/Image.h"
@@ -130,6 +131,36 @@ TEST_F(MaterialEntryTest, WithoutAShaderLookupMaterialsFail) {
     set.setShaderLookup(nullptr);
     EXPECT_FALSE(read(R"({"shader": "Test/Paint"})"));
     EXPECT_NE(error.find("no shaders to take 'Test/Paint' from"), std::string::npos) << error;
+}
+
+TEST(ShaderFolderLookup, FindsShadersInSubfoldersByNameAndNamesTheFolderWhenMissing) {
+    const auto folder = std::filesystem::temp_directory_path() / ("shader-lookup-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "car");
+    const std::string body = R"(", "passes": [ { "name": "P", "vertex": "v", "fragment": "f" } ] }
+@@ v
+in vec3 a_position;
+void main() { gl_Position = vec4(a_position, 1.0); }
+@@ f
+precision highp float;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+    std::ofstream(folder / "Top.shader") << R"({ "name": "Test/Top)" << body;
+    std::ofstream(folder / "car" / "Nested.shader") << R"({ "name": "Test/Nested)" << body;
+    std::ofstream(folder / "car" / "notes.txt") << "not a shader";
+
+    const auto lookup = shaderFolderLookup(folder);
+    for (const char* name : {"Test/Top", "Test/Nested"}) {
+        std::string error;
+        const auto shader = lookup(name, error);
+        ASSERT_TRUE(shader) << name << ": " << error;
+        EXPECT_EQ(shader->name(), name);
+    }
+    std::string error;
+    EXPECT_FALSE(lookup("Test/Missing", error));
+    EXPECT_NE(error.find("no shader 'Test/Missing' in " + folder.string()), std::string::npos) << error;
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
