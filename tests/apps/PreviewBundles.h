@@ -1,7 +1,7 @@
 #pragma once
 // A folder of bundles laid out like the built-in ones, for one small car: "common.ab", "<car>.ab" with a
 // unit cube drawn in one unlit colour under a car component that carries the version record, and
-// "hdr_<car>.ab" with SH coefficients. Test cars are PreviewTestCar components.
+// "hdr_<car>.ab" with SH coefficients. Test cars are VersionedTestCar components.
 
 #include <gtest/gtest.h>
 
@@ -10,30 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "common/ACarBase.h"
-#include "controller/IVersion.h"
-#include "controller/VersionAsset.h"
 #include "platform/assets/BundleWriter.h"
 #include "platform/assets/MeshFile.h"
 #include "platform/render/Primitives.h"
 #include "platform/serialize/FieldVisitor.h"
 #include "platform/serialize/TypeRegistry.h"
+#include "tests/loader/VersionedTestCar.h"
 
 namespace AppsTest {
 
-class PreviewTestCar final : public Common::Car::ACarBase, public Controller::IVersion {
-public:
-    std::string typeName() const override { return "PreviewTestCar"; }
-    void fields(Platform::FieldVisitor& v) override {
-        ACarBase::fields(v);
-        field(v, "versionAsset", versionAsset);
-    }
-    Platform::Hash128 getVersionHash() const override { return versionAsset ? versionAsset->getVersionHash() : Platform::Hash128{}; }
-    std::string getVersionName() const override { return versionAsset ? versionAsset->getVersionName() : std::string(); }
-    std::shared_ptr<Controller::VersionAsset> versionAsset;
-};
-
-inline void registerTestCar() { Platform::TypeRegistry::add<PreviewTestCar>("PreviewTestCar"); }
+inline void registerTestCar() { TestSupport::registerVersionedTestCar(); }
 
 inline const std::string versionJson = R"({"objects": [{"type": "VersionAsset", "fields": {"year": 2025, "month": 6, "day": 1, "version": 3}}]})";
 
@@ -59,7 +45,7 @@ inline void writeCarBundles(const std::filesystem::path& folder, const std::stri
                  R"({"shader": "Showroom/Unlit", "colors": {"_Color": [)" + std::to_string(paint[0]) + ", " + std::to_string(paint[1]) +
                      ", " + std::to_string(paint[2]) + ", 1]}}");
     car.addAsset(name, "Prefab", "car.json",
-                 R"({"root": {"name": ")" + name + R"(", "components": [{"type": "PreviewTestCar", "fields": {"versionAsset": {"asset": "CarVersion"}}}],
+                 R"({"root": {"name": ")" + name + R"(", "components": [{"type": "VersionedTestCar", "fields": {"versionAsset": {"asset": "CarVersion"}}}],
                     "children": [{"name": "Body", "components": [{"type": "MeshRenderer", "fields": {"mesh": {"asset": "Body"}, "sharedMaterials": [{"asset": "Paint"}]}}]}]}})");
     writeBundle(car, folder / (lowerName + ".ab"));
 

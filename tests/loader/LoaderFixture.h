@@ -1,8 +1,7 @@
 #pragma once
 // A scene with a root component stand-in (TestMain) and the loader, the bridge set up on an in-process host
 // that records every callback, the loopback bundle server holding a common bundle and the bundles of one
-// car ("DemoCar"), and a cache folder of the test's own. Test cars are TestCar components: a car base that
-// carries a version record, as the car controller does.
+// car ("DemoCar"), and a cache folder of the test's own. Test cars are VersionedTestCar components.
 
 #include <gtest/gtest.h>
 
@@ -28,20 +27,11 @@
 #include "platform/serialize/FieldVisitor.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "tests/bridge/EchoApi.h"
+#include "tests/loader/VersionedTestCar.h"
 
 namespace LoaderTest {
 
-class TestCar final : public Common::Car::ACarBase, public Controller::IVersion {
-public:
-    std::string typeName() const override { return "TestCar"; }
-    void fields(Platform::FieldVisitor& v) override {
-        ACarBase::fields(v);
-        field(v, "versionAsset", versionAsset);
-    }
-    Platform::Hash128 getVersionHash() const override { return versionAsset ? versionAsset->getVersionHash() : Platform::Hash128{}; }
-    std::string getVersionName() const override { return versionAsset ? versionAsset->getVersionName() : std::string(); }
-    std::shared_ptr<Controller::VersionAsset> versionAsset;
-};
+using TestCar = TestSupport::VersionedTestCar;
 
 // Records every car and lighting-set write of the loader.
 class TestMain final : public Common::AMain {
@@ -90,7 +80,7 @@ inline std::vector<std::byte> commonBundle(const Version& v = expected) {
 inline std::vector<std::byte> carBundle(const std::string& name, const Version& v = expected, bool withVersion = true) {
     Platform::BundleWriter writer(name);
     writer.addAsset("CarVersion", "VersionAsset", "version.json", v.json());
-    const std::string component = withVersion ? R"({"type": "TestCar", "fields": {"versionAsset": {"asset": "CarVersion"}}})"
+    const std::string component = withVersion ? R"({"type": "VersionedTestCar", "fields": {"versionAsset": {"asset": "CarVersion"}}})"
                                               : R"({"type": "Transform"})";
     writer.addAsset(name, "Prefab", "car.json",
                     R"({"root": {"name": ")" + name + R"(", "components": [)" + component + R"(], "children": [{"name": "Body"}]}})");
@@ -113,7 +103,7 @@ protected:
         Platform::Log::setConsoleOutput(false);
         Platform::registerCoreTypes();
         Controller::registerControllerTypes();
-        Platform::TypeRegistry::add<TestCar>("TestCar");
+        TestSupport::registerVersionedTestCar();
         host->defineClass(std::string(Controller::App::API_Bridge::hostClassName),
                           {"setListenerAndroid_Lmuex", "onLoadCarStart", "onLoadCarProgress", "onLoadCarFinish", "onLoadCarError"});
         Platform::HostBridge::setCurrent(host);
