@@ -170,7 +170,7 @@ void buildCar(const DemoCar& car, const std::string& plateAtlas, Writer& w, Json
                           : Look{{0.2f, 0.45f, 0.95f, 1}, {{0.2f, 0.45f, 0.95f, 1}, {0.6f, 0.05f, 0.04f, 1}, {0.9f, 0.9f, 0.9f, 1}},
                                  {{0.12f, 0.12f, 0.12f, 1}, {0.85f, 0.8f, 0.7f, 1}}, {{0.8f, 0.8f, 0.82f, 1}, {0.55f, 0.45f, 0.2f, 1}}};
     w.material("Paint", look.paint, 0.6f, 0.3f);
-    w.material("Glass", {0.02f, 0.025f, 0.03f, 0.85f}, 0.0f, 0.05f);  // tinted
+    w.material("Glass", {0.02f, 0.025f, 0.03f, 0.5f}, 0.0f, 0.05f);  // tinted; lets half of the cabin through
     w.material("Interior", look.interiors[0], 0.0f, 0.8f);
     w.material("Tyre", {0.03f, 0.03f, 0.03f, 1}, 0.0f, 0.9f);
     w.material("RimA", look.rims[0], 1.0f, 0.2f);
@@ -201,7 +201,7 @@ void buildCar(const DemoCar& car, const std::string& plateAtlas, Writer& w, Json
     const float side = car.chargerLeft ? -0.91f : 0.91f;
     const int flap = w.node(car.chargerLeft ? "ChargerL" : "ChargerR", -1, {side, 0.8f, -halfL + 1.0f});
     w.node("ChargerFlap", flap, {0, 0, 0}, "Paint", {0.02f, 0.15f, 0.15f});
-    w.node("ChargerCover", -1, {side, 0.8f, -halfL + 1.0f}, "Tyre", {0.01f, 0.1f, 0.1f});
+    w.node("ChargerCover", -1, {side, 0, -halfL + 1.0f}, "Tyre", {0.01f, 0.1f, 0.1f}, {0, 0.8f, 0});
     const char* wheelIds[] = {"LB", "LF", "RB", "RF"};
     for (int design = 0; design < 2; ++design) {
         const std::string tag(1, static_cast<char>('A' + design));
@@ -214,8 +214,8 @@ void buildCar(const DemoCar& car, const std::string& plateAtlas, Writer& w, Json
             w.node("Rim" + tag + "_" + id, rolling, {0, 0, 0}, "Rim" + tag, design == 0 ? glm::vec3(0.27f, 0.45f, 0.45f) : glm::vec3(0.27f, 0.55f, 0.2f));
         }
     }
-    w.node("SpareA", -1, {0, 0.75f, -halfL + 0.5f}, "RimA", {0.5f, 0.1f, 0.5f});
-    w.node("SpareB", -1, {0, 0.75f, -halfL + 0.5f}, "RimB", {0.5f, 0.1f, 0.5f});
+    w.node("SpareA", -1, {0, 0, -halfL + 0.5f}, "RimA", {0.5f, 0.1f, 0.5f}, {0, 0.75f, 0});
+    w.node("SpareB", -1, {0, 0, -halfL + 0.5f}, "RimB", {0.5f, 0.1f, 0.5f}, {0, 0.75f, 0});
     w.node("Ceiling", -1, {0, H + 0.01f, -0.2f}, "Glass", {1.5f, 0.04f, L * 0.48f});
     w.plate("PlateFront", {0, 0.45f, halfL + 0.01f}, "Plate", {0.5f, 0.12f, 0.02f});
     w.plate("PlateRear", {0, 0.5f, -halfL - 0.01f}, "Plate", {0.5f, 0.12f, 0.02f});
@@ -231,15 +231,16 @@ void buildCar(const DemoCar& car, const std::string& plateAtlas, Writer& w, Json
     Json extras = Json::array();
     int supports = 0;
     if (suv) {
-        w.node("RackFolded", -1, {0, H + 0.03f, -0.2f}, "Tyre", {1.2f, 0.02f, 1.6f});
-        w.node("Rack", -1, {0, H + 0.12f, -0.2f}, "RimA", {1.3f, 0.08f, 1.8f});
-        w.node("RackLamp", -1, {0, H + 0.16f, 0.7f}, "RackLight", {1.0f, 0.04f, 0.04f});
+        w.node("RackFolded", -1, {0, 0, -0.2f}, "Tyre", {1.2f, 0.02f, 1.6f}, {0, H + 0.03f, 0});
+        const int rack = w.node("Rack", -1, {0, 0, -0.2f}, "RimA", {1.3f, 0.08f, 1.8f}, {0, H + 0.12f, 0});
+        // The lamp sits on the rack's front edge and comes and goes with it.
+        w.node("RackLamp", rack, {0, H + 0.16f, 0.9f}, "RackLight", {1.0f, 0.04f, 0.04f});
         extras.push_back({{"type", "ConfigExtraToggle"}, {"fields", {{"id", 1}, {"t0", {{"node", "RackFolded"}}}, {"t1", {{"node", "Rack"}}}}}});
         extras.push_back({{"type", "ConfigExtraLight"},
                           {"fields", {{"id", 2}, {"carLight", {{"mat", {{"material", "RackLight"}}}, {"colorOff", {0, 0, 0, 1}}, {"colorOn", {4, 4, 4, 1}}}}}}});
         supports = 1 | 2;
     } else {
-        w.node("Spoiler", -1, {0, 1.05f, -halfL + 0.2f}, "Paint", {1.4f, 0.04f, 0.3f});
+        w.node("Spoiler", -1, {0, 0, -halfL + 0.2f}, "Paint", {1.4f, 0.04f, 0.3f}, {0, 1.05f, 0});
         const int hook = w.node("TowHook", -1, {0, 0.3f, -halfL});
         w.node("TowArm", hook, {0, 0, 0}, "RimA", {0.05f, 0.05f, 0.2f}, {0, 0, -0.1f});
         extras.push_back({{"type", "ConfigExtraToggle"}, {"fields", {{"id", 16}, {"t1", {{"node", "Spoiler"}}}}}});

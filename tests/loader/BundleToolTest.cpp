@@ -25,6 +25,9 @@
 #include "platform/core/Player.h"
 #include "controller/ACController.h"
 #include "controller/CarController.h"
+#include "controller/ConfigExtraToggle.h"
+#include "common/Func.h"
+#include "platform/render/MeshRenderer.h"
 #include "controller/HdrAsset.h"
 #include "controller/PresetCarController.h"
 #include "platform/assets/AssetBundleSet.h"
@@ -449,6 +452,65 @@ TEST_F(BundleToolTest, DescriptorFaultsNameTheirKey) {
         error.clear();
         EXPECT_FALSE(buildCarBundle(model, d, folder() / "src", writer, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+// The car shows and hides parts by their height (Common::Func::SetVisibility: 0 shown, lifted far up
+// hidden), so such a part must rest at height 0 and hold its boxes above it. In each state of the extras
+// and wheels, nothing shown lies on the floor but the wheels, and nothing stands above the roof but what
+// the extras on show bring.
+TEST_P(DemoCarTest, PartsStayOnTheCarInEveryStateOfItsExtras) {
+    const auto& car = GetParam();
+    auto* bundle = open(lowerName(car.name) + ".ab");
+    ASSERT_TRUE(bundle);
+    auto prefab = bundle->loadAsset<Platform::Prefab>(error);
+    ASSERT_TRUE(prefab) << error;
+    Platform::Scene scene;
+    auto* copy = scene.instantiate(prefab->root());
+    ASSERT_TRUE(copy);
+    auto* controller = copy->getComponent<Controller::CarController>();
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(controller->chargerCover);
+    const auto toggles = copy->getComponents<Controller::ConfigExtraToggle>();
+    ASSERT_FALSE(toggles.empty());
+
+    // The wheels' parts: under one of the wheel roots.
+    const auto onWheel = [&](const Platform::SceneObject* o) {
+        for (; o; o = o->parent())
+            for (const auto& root : controller->wheels)
+                if (o == root->sceneObject()) return true;
+        return false;
+    };
+    ASSERT_EQ(controller->wheels.size(), 2u);
+    ASSERT_EQ(controller->wheelTrunks.size(), 2u);
+    const struct {
+        const char* state;
+        float extras;
+        std::size_t wheel;
+        float aboveRoof;  // how far shown parts may reach above the roof
+    } states[] = {{"extras off, wheels A", 0.0f, 0, 0.05f}, {"extras on, wheels B", 1.0f, 1, 0.2f}};
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.state);
+        for (auto* toggle : toggles) toggle->set(s.extras);
+        Common::Func::SetVisibility(controller->chargerCover.get(), true);
+        for (std::size_t i = 0; i < 2; ++i) {
+            Common::Func::SetVisibility(controller->wheels[i].get(), i == s.wheel);
+            Common::Func::SetVisibility(controller->wheelTrunks[i].get(), i == s.wheel);
+        }
+        for (auto* renderer : copy->getComponentsInChildren<Platform::MeshRenderer>(true)) {
+            ASSERT_TRUE(renderer->mesh());
+            float low = Common::Func::hiddenHeight, high = -Common::Func::hiddenHeight;
+            for (const auto& v : renderer->mesh()->vertices()) {
+                const float y = renderer->transform()->transformPoint(v).y;
+                low = std::min(low, y), high = std::max(high, y);
+            }
+            if (low > Common::Func::hiddenHeight / 2) continue;
+            const std::string name = renderer->sceneObject()->name();
+            if (!onWheel(renderer->sceneObject())) {
+                EXPECT_GT(low, 0.25f) << name << " lies on the floor";
+            }
+            EXPECT_LT(high, car.height + s.aboveRoof) << name << " stands above the roof";
+        }
     }
 }
 
