@@ -4,8 +4,8 @@
 
 #include "car_rp/CarPipeline.h"
 #include "controller/ACController.h"
-#include "controller/ActivePipelineSettings.h"
 #include "controller/Property.h"
+#include "platform/render/RenderPipelineManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/serialize/FieldVisitor.h"
@@ -221,7 +221,8 @@ void CarController::setIsHighlight(bool value) {
 
 void CarController::setupCeiling() {
     animCeiling_ = std::make_unique<Common::Tools::AnimEx>([this](::Tools::Anim& a) { updateCeiling(a); }, durationCeiling, 0);
-    carPipelineAsset_ = ActivePipelineSettings::carPipelineAsset();
+    // The car pipeline's settings are the render loop's active pipeline asset when the car pipeline runs.
+    carPipelineAsset_ = dynamic_cast<CarRP::CarPipelineAsset*>(Platform::RenderPipelineManager::activeAsset().get());
     if (carPipelineAsset_) {
         carPipelineAsset_->renderingLayerMaskExtra = layerMaskExtra;
     } else {

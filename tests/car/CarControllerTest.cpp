@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CeilingLayers,
 
 TEST_F(CarControl, CarWithoutTheCarPipelineWarnsAndFadesNoMasks) {
     TestSupport::LogCapture log;
-    Controller::ActivePipelineSettings::set(nullptr);
+    Platform::RenderPipelineManager::setActiveAsset(nullptr);
     auto* other = frames->scene().instantiate(prefab->root())->getComponent<CarController>();
     EXPECT_EQ(other->carPipelineAsset(), nullptr);
     EXPECT_EQ(log.warnings().size(), 1u);

@@ -15,7 +15,7 @@
 #include "LogCapture.h"
 #include "TestPipeline.h"
 #include "car_rp/CarPipelineAsset.h"
-#include "controller/ActivePipelineSettings.h"
+#include "platform/render/RenderPipelineManager.h"
 #include "controller/CarController.h"
 #include "platform/core/Conventions.h"
 #include "platform/core/Scene.h"
@@ -33,7 +33,7 @@ protected:
         TestSupport::resetLiveTimer();
         frames = std::make_unique<TestSupport::DispatcherFrames>(frameTime);
         pipelineAsset = std::make_shared<CarRP::CarPipelineAsset>();
-        Controller::ActivePipelineSettings::set(pipelineAsset.get());
+        Platform::RenderPipelineManager::setActiveAsset(pipelineAsset);
         TestSupport::LogCapture log;
         prefab = content.load<Platform::Prefab>("cars/test_car.json");
         ASSERT_TRUE(prefab);
@@ -48,7 +48,7 @@ protected:
     void TearDown() override {
         if (root) frames->scene().destroy(root);
         frames.reset();
-        Controller::ActivePipelineSettings::set(nullptr);
+        Platform::RenderPipelineManager::setActiveAsset(nullptr);
         TestSupport::resetLiveTimer();
     }
 
