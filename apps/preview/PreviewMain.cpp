@@ -3,11 +3,16 @@
 #include "car_rp/CarPipeline.h"
 #include "controller/LightingAsset.h"
 #include "platform/core/Log.h"
+#include "platform/core/PropertyId.h"
 #include "platform/render/Shader.h"
 #include "xrp/LightSystem.h"
 #include "xrp/ReflectionSystem.h"
 
 namespace Showroom::Preview {
+
+namespace {
+const int reflMapGlass = Platform::PropertyId::of("_ReflMapGlass");
+}
 
 void PreviewMain::setLightingAsset(std::shared_ptr<Controller::LightingAsset> asset) {
     AMain::setLightingAsset(asset);
@@ -21,6 +26,9 @@ void PreviewMain::setLightingAsset(std::shared_ptr<Controller::LightingAsset> as
         if (reflectionFilter_) {
             XRP::ReflectionSystem::setup(asset->texture, reflectionFilter_);
             XRP::ReflectionSystem::update();
+            // The showroom has no authored car lighting (LightingCar) of its own: the glass reflects the
+            // same filtered environment as the paint.
+            Platform::Shader::setGlobalTexture(reflMapGlass, XRP::ReflectionSystem::rt());
         } else {
             Platform::Log::error("Preview: no reflection filter shader in " + contentFolder_.string() + "; reflections stay unset");
         }

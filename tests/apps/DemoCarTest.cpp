@@ -1,8 +1,8 @@
 // Each built-in demo car, loaded through the loader from the loopback server and drawn by the car
 // pipeline at 320x180 on llvmpipe, is a car and not an empty or broken frame: its silhouette (where the
 // frame differs from the frame without the car) covers a plausible part of the picture and most of its
-// centre, the paint region shows the paint's colour, the glass is darker than the paint, and the
-// background differs from the car.
+// centre, the paint region shows the paint's colour, the glass is darker than the paint yet not black
+// (it reflects the car's filtered sky), and the background differs from the car.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,9 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
+#include "platform/render/ShaderGlobals.h"
+#include "platform/render/Texture.h"
+#include "xrp/ReflectionSystem.h"
 
 namespace AppsTest {
 namespace {
@@ -182,11 +185,14 @@ TEST_P(DemoCarTest, IsACarOnItsBackground) {
     const glm::vec3 e = glm::normalize(expected);
     EXPECT_GT(glm::dot(p, e), 0.85f) << "paint region mean " << paint.r << ", " << paint.g << ", " << paint.b;
 
-    // Glass is darker than the paint.
+    // Glass is darker than the paint, but not black: it reflects the sky and lets the cabin and what is
+    // behind it through, at least half as bright as the paint.
     int glassCount = 0;
     const glm::vec3 glass = meanOver(full, mask(glassOnly, empty), glassCount);
     ASSERT_GT(glassCount, 0) << "no glass is visible";
     EXPECT_LT(luminance(glm::vec4(glass, 1.0f)), luminance(glm::vec4(paint, 1.0f)));
+    EXPECT_GT(luminance(glm::vec4(glass, 1.0f)), 0.5f * luminance(glm::vec4(paint, 1.0f)))
+        << "glass mean " << glass.r << ", " << glass.g << ", " << glass.b << "; paint mean " << paint.r << ", " << paint.g << ", " << paint.b;
 
     // The background around the car is not the car's paint.
     int backgroundCount = 0;
@@ -195,6 +201,13 @@ TEST_P(DemoCarTest, IsACarOnItsBackground) {
     const glm::vec3 around = meanOver(full, outside, backgroundCount);
     ASSERT_GT(backgroundCount, 0);
     EXPECT_GT(glm::length(around - paint), 0.05f);
+}
+
+TEST_P(DemoCarTest, GlassReflectsTheFilteredSkyLikeThePaint) {
+    const auto& globals = Platform::ShaderGlobals::global().values();
+    ASSERT_TRUE(XRP::ReflectionSystem::rt()) << "the car's sky was not filtered";
+    EXPECT_EQ(globals.getTexture(Platform::PropertyId::of("_ReflMapDefault")), XRP::ReflectionSystem::rt());
+    EXPECT_EQ(globals.getTexture(Platform::PropertyId::of("_ReflMapGlass")), XRP::ReflectionSystem::rt());
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoCarTest,
