@@ -184,7 +184,8 @@ void buildCar(const DemoCar& car, const std::string& plateAtlas, Writer& w, Json
 
     const float L = car.length, H = car.height, halfL = L * 0.5f;
     w.node("Body", -1, {0, 0.65f, 0}, "Paint", {1.8f, 0.7f, L});
-    w.node("Cabin", -1, {0, H - 0.25f, -0.2f}, "Glass", {1.6f, 0.5f, L * 0.52f});
+    // The cabin stands on the body (top at 1.0) and reaches the roof.
+    w.node("Cabin", -1, {0, (H + 1.0f) * 0.5f, -0.2f}, "Glass", {1.6f, H - 1.0f, L * 0.52f});
     w.node("Seats", -1, {0, 0.9f, -0.2f}, "Interior", {1.2f, 0.3f, 1.6f});
     const struct {
         const char* id;

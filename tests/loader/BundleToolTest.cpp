@@ -457,8 +457,8 @@ TEST_F(BundleToolTest, DescriptorFaultsNameTheirKey) {
 
 // The car shows and hides parts by their height (Common::Func::SetVisibility: 0 shown, lifted far up
 // hidden), so such a part must rest at height 0 and hold its boxes above it. In each state of the extras
-// and wheels, nothing shown lies on the floor but the wheels, and nothing stands above the roof but what
-// the extras on show bring.
+// and wheels, nothing shown lies on the floor but the wheels, nothing stands above the roof but what the
+// extras on show bring, and the cabin stands on the body.
 TEST_P(DemoCarTest, PartsStayOnTheCarInEveryStateOfItsExtras) {
     const auto& car = GetParam();
     auto* bundle = open(lowerName(car.name) + ".ab");
@@ -474,6 +474,11 @@ TEST_P(DemoCarTest, PartsStayOnTheCarInEveryStateOfItsExtras) {
     const auto toggles = copy->getComponents<Controller::ConfigExtraToggle>();
     ASSERT_FALSE(toggles.empty());
 
+    auto* body = scene.find(car.name + "/Body");
+    ASSERT_TRUE(body && body->getComponent<Platform::MeshRenderer>());
+    float bodyTop = 0.0f;
+    for (const auto& v : body->getComponent<Platform::MeshRenderer>()->mesh()->vertices())
+        bodyTop = std::max(bodyTop, body->transform().transformPoint(v).y);
     // The wheels' parts: under one of the wheel roots.
     const auto onWheel = [&](const Platform::SceneObject* o) {
         for (; o; o = o->parent())
@@ -506,6 +511,9 @@ TEST_P(DemoCarTest, PartsStayOnTheCarInEveryStateOfItsExtras) {
             }
             if (low > Common::Func::hiddenHeight / 2) continue;
             const std::string name = renderer->sceneObject()->name();
+            if (name == "Cabin") {
+                EXPECT_NEAR(low, bodyTop, 1e-4f) << "the cabin stands on the body";
+            }
             if (!onWheel(renderer->sceneObject())) {
                 EXPECT_GT(low, 0.25f) << name << " lies on the floor";
             }
