@@ -155,8 +155,8 @@ vec3 shadeSurface(vec3 albedo, float metallic, float pr, vec3 n, vec3 v, float r
     float vh = saturate(dot(v, h));
     vec3 f0 = mix(vec3(0.04), albedo, metallic);
     vec3 diffuseColor = albedo * (1.0 - metallic);
-    vec3 spec = fresnelSchlick(f0, vh) * specularGGX(nh, nv, nl, alphaOf(pr)) * PI;
-    vec3 direct = (diffuseColor + spec) * nl * _LightColor0.rgb;
+    vec3 specular = fresnelSchlick(f0, vh) * specularGGX(nh, nv, nl, alphaOf(pr)) * PI;
+    vec3 direct = (diffuseColor + specular) * nl * _LightColor0.rgb;
     vec3 ambient = diffuseColor * ambientLight(n);
     vec3 reflected = environment(reflect(-v, n), pr) * environmentBRDF(f0, pr, nv) * reflIntensity;
     return direct + ambient + reflected;
