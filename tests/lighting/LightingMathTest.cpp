@@ -22,7 +22,7 @@ void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " component " << i;
 }
 
-// The inverse mapping as the GL specification states it: the major axis picks the face, then
+// The inverse mapping as OpenGL defines it: the major axis picks the face, then
 // s = (sc / |ma| + 1) / 2 and t = (tc / |ma| + 1) / 2.
 void glFaceOf(const glm::vec3& d, CubemapFace& face, glm::vec2& uv) {
     const glm::vec3 a = glm::abs(d);

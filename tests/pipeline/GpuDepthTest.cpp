@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GpuPipelineScene.h"
 #include "TestPipeline.h"
 #include "car_rp/CarPipeline.h"
 #include "car_rp/CarPipelineAsset.h"
@@ -47,32 +48,16 @@ struct DepthCase {
 };
 void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 
-class GpuDepth : public ::testing::TestWithParam<DepthCase> {
+class GpuDepth : public GpuPipelineScene<::testing::TestWithParam<DepthCase>> {
 protected:
-    static constexpr int width = 320;
-    static constexpr int height = 180;
     // Where the cubes are on screen: the near cube covers the centre, the far one reaches further up.
     static constexpr int farOnlyRow = height / 2 - 40;
 
     void SetUp() override {
-        Log::setConsoleOutput(false);
-        RenderPipelineManager::reset();
-        Application::reset();
-        ShaderGlobals::global().clear();
-        TestSupport::resetLiveTimer();
-        CarRP::CarPipeline::_time = 0.0f;
-        XRP::XPipeline::time = XRP::XPipeline::timeDelta = 0.0f;
-        std::string error;
-        Gfx::Gles::GlesDeviceConfig config;
-        config.screenSize = {width, height};
-        device = Gfx::Gles::GlesDevice::create(config, error);
-        ASSERT_TRUE(device) << error;
-        Graphics::setDevice(device.get());
-        Screen::setSize(width, height);
-        player = std::make_unique<Player>(scene);
+        GpuPipelineScene::SetUp();
+        if (this->HasFatalFailure()) return;
 
         // The background material draws what the camera does not clear.
-        camera = scene.createObject("Main Camera")->addComponent<Camera>();
         camera->setClearFlags(CameraClearFlags::Skybox);
         // Unit cube at 3 (front face at 2.5) and a cube of 3 at 6 (front face at 4.5).
         place("Near", {0.0f, 0.0f, 3.0f}, 1.0f, Color(1.0f, 0.0f, 0.0f, 1.0f), 2000);
@@ -96,14 +81,6 @@ protected:
         base->matBG = bg;
         asset = base;
     }
-    void TearDown() override {
-        if (device)
-            for (const auto& d : device->diagnostics()) ADD_FAILURE() << Gfx::toString(d.kind) << ": " << d.message;
-        RenderPipelineManager::reset();
-        Application::reset();
-        ShaderGlobals::global().clear();
-        TestSupport::resetLiveTimer();
-    }
 
     void place(const std::string& name, const glm::vec3& position, float size, const Color& color, int queue) {
         auto object = scene.createObject(name);
@@ -116,27 +93,11 @@ protected:
         material->setRenderQueue(queue);
         renderer->setSharedMaterial(material);
     }
-    void frame(float dt) {
-        player->step(dt);
-        RenderPipelineManager::renderFrame(*device);
-    }
-    Gfx::Image readScreen() {
-        Gfx::cmd::Attachment screen;
-        screen.screen = true;
-        auto image = std::make_shared<Gfx::Image>();
-        const std::vector<Gfx::GfxCommand> stream{Gfx::cmd::ReadPixels{screen, image, "readPixels"}};
-        device->submit(stream);
-        return *image;
-    }
     static void expectColor(const Gfx::Image& image, int x, int y, const glm::vec3& want, const std::string& what) {
         const glm::vec4 got = image.pixel(x, y);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 0.03f) << what << ", channel " << i;
     }
 
-    std::unique_ptr<Gfx::Gles::GlesDevice> device;
-    Scene scene;
-    std::unique_ptr<Player> player;
-    Camera* camera = nullptr;
     std::shared_ptr<XRP::XPipelineAsset> asset;
 };
 

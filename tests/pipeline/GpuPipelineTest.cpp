@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "TestModules.h"
+#include "GpuPipelineScene.h"
 #include "TestPipeline.h"
 #include "car_rp/CarPipeline.h"
 #include "car_rp/CarPipelineAsset.h"
@@ -64,29 +65,13 @@ void main() { fragColor = texture(_MainTex, v_uv) * _Color; }
     return shader;
 }
 
-class GpuPipeline : public ::testing::Test {
+class GpuPipeline : public GpuPipelineScene<> {
 protected:
-    static constexpr int width = 320;
-    static constexpr int height = 180;
 
     void SetUp() override {
-        Log::setConsoleOutput(false);
-        RenderPipelineManager::reset();
-        Application::reset();
-        ShaderGlobals::global().clear();
-        TestSupport::resetLiveTimer();
-        CarRP::CarPipeline::_time = 0.0f;
-        XRP::XPipeline::time = XRP::XPipeline::timeDelta = 0.0f;
-        std::string error;
-        Gfx::Gles::GlesDeviceConfig config;
-        config.screenSize = {width, height};
-        device = Gfx::Gles::GlesDevice::create(config, error);
-        ASSERT_TRUE(device) << error;
-        Graphics::setDevice(device.get());
-        Screen::setSize(width, height);
-        player = std::make_unique<Player>(scene);
+        GpuPipelineScene::SetUp();
+        if (this->HasFatalFailure()) return;
 
-        camera = scene.createObject("Main Camera")->addComponent<Camera>();
         camera->setClearFlags(CameraClearFlags::SolidColor);
         camera->setBackgroundColor(Color(0.0f, 0.4f, 0.8f, 1.0f));
         auto cubeObject = scene.createObject("Cube");
@@ -113,37 +98,13 @@ protected:
                        std::make_shared<TestModule>("B", true, &log, halfGreen)};
         asset->postProcessingAsset = fx;
     }
-    void TearDown() override {
-        if (device)
-            for (const auto& d : device->diagnostics()) ADD_FAILURE() << Gfx::toString(d.kind) << ": " << d.message;
-        RenderPipelineManager::reset();
-        Application::reset();
-        ShaderGlobals::global().clear();
-        TestSupport::resetLiveTimer();
-    }
 
-    void frame(float dt) {
-        player->step(dt);
-        RenderPipelineManager::renderFrame(*device);
-    }
-    Gfx::Image readScreen() {
-        Gfx::cmd::Attachment screen;
-        screen.screen = true;
-        auto image = std::make_shared<Gfx::Image>();
-        const std::vector<Gfx::GfxCommand> stream{Gfx::cmd::ReadPixels{screen, image, "readPixels"}};
-        device->submit(stream);
-        return *image;
-    }
     // Tolerance: one 8-bit step through two sRGB-encoded temporaries and the final 8-bit screen.
     static void expectColor(const Gfx::Image& image, int x, int y, const glm::vec4& want, const char* what) {
         const glm::vec4 got = image.pixel(x, y);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 0.03f) << what << " channel " << i;
     }
 
-    std::unique_ptr<Gfx::Gles::GlesDevice> device;
-    Scene scene;
-    std::unique_ptr<Player> player;
-    Camera* camera = nullptr;
     std::shared_ptr<CarRP::CarPipelineAsset> asset;
     std::vector<std::string> log;
 };
