@@ -85,6 +85,24 @@ protected:
 
     static std::string nameOf(const Platform::Ref<Platform::Transform>& t) { return t ? t->sceneObject()->name() : "(none)"; }
 
+    // The generated sedan's descriptor, with the version the suite packs.
+    static Json sedanDescriptor() {
+        std::ifstream in(folder() / "src" / "DemoSedan.json");
+        Json d = Json::parse(in);
+        d["version"] = "2025-1-1-1";
+        return d;
+    }
+    // Builds `writer`'s bundle and opens it from memory as `name` in `into`, with the module's shaders.
+    Platform::AssetBundle* openBuilt(const Platform::BundleWriter& writer, const std::string& name, Platform::AssetBundleSet& into) {
+        auto bytes = writer.build(error);
+        EXPECT_TRUE(bytes) << error;
+        if (!bytes) return nullptr;
+        into.setShaderLookup(Platform::shaderFolderLookup(Platform::ModuleConfig::findContentFolder() / "shaders"));
+        auto* bundle = into.openMemory(*bytes, name, error);
+        EXPECT_TRUE(bundle) << error;
+        return bundle;
+    }
+
     Platform::AssetBundleSet set;
     std::string error;
 };
@@ -403,16 +421,10 @@ TEST_F(BundleToolTest, BaseColourImagesArePackedAsTextures) {
     auto paint = std::find_if(model.materials.begin(), model.materials.end(), [](const ModelMaterial& m) { return m.name == "Paint"; });
     ASSERT_NE(paint, model.materials.end());
     paint->baseColorImage = 0;
-    std::ifstream in(folder() / "src" / "DemoSedan.json");
-    Json d = Json::parse(in);
-    d["version"] = "2025-1-1-1";
     Platform::BundleWriter writer("DemoSedan");
-    ASSERT_TRUE(buildCarBundle(model, d, folder() / "src", writer, error)) << error;
-    auto bytes = writer.build(error);
-    ASSERT_TRUE(bytes) << error;
-    set.setShaderLookup(Platform::shaderFolderLookup(Platform::ModuleConfig::findContentFolder() / "shaders"));
-    auto* bundle = set.openMemory(*bytes, "textured.ab", error);
-    ASSERT_TRUE(bundle) << error;
+    ASSERT_TRUE(buildCarBundle(model, sedanDescriptor(), folder() / "src", writer, error)) << error;
+    auto* bundle = openBuilt(writer, "textured.ab", set);
+    ASSERT_TRUE(bundle);
     auto material = std::dynamic_pointer_cast<Platform::Material>(bundle->loadAsset("Paint", error));
     ASSERT_TRUE(material) << error;
     auto texture = material->getTexture(Platform::PropertyId::of("_MainTex"));
@@ -424,9 +436,7 @@ TEST_F(BundleToolTest, BaseColourImagesArePackedAsTextures) {
 TEST_F(BundleToolTest, DescriptorFaultsNameTheirKey) {
     Model model;
     ASSERT_TRUE(loadGltf(folder() / "src" / "DemoSedan.gltf", model, error)) << error;
-    std::ifstream in(folder() / "src" / "DemoSedan.json");
-    Json good = Json::parse(in);
-    good["version"] = "2025-1-1-1";
+    const Json good = sedanDescriptor();
     const struct {
         const char* name;
         Json patch;
@@ -567,9 +577,7 @@ TEST_P(DemoCarTest, PlatesReadFromOutside) {
 TEST_F(BundleToolTest, DescriptorTexturesAreImagesInsideItsFolder) {
     Model model;
     ASSERT_TRUE(loadGltf(folder() / "src" / "DemoSedan.gltf", model, error)) << error;
-    std::ifstream in(folder() / "src" / "DemoSedan.json");
-    Json good = Json::parse(in);
-    good["version"] = "2025-1-1-1";
+    const Json good = sedanDescriptor();
     const fs::path src = folder() / "src";
     ASSERT_TRUE(Platform::Gfx::Image::make(2, 2, Platform::Gfx::Format::RGBA8).savePng(folder() / "secret.png", error)) << error;
     std::error_code ec;
@@ -607,12 +615,9 @@ TEST_F(BundleToolTest, DescriptorTexturesAreImagesInsideItsFolder) {
             continue;
         }
         ASSERT_TRUE(packed) << error;
-        auto bytes = writer.build(error);
-        ASSERT_TRUE(bytes) << error;
         Platform::AssetBundleSet packedSet;  // each packed bundle has the car's name
-        packedSet.setShaderLookup(Platform::shaderFolderLookup(Platform::ModuleConfig::findContentFolder() / "shaders"));
-        auto* bundle = packedSet.openMemory(*bytes, std::string(c.name) + ".ab", error);
-        ASSERT_TRUE(bundle) << error;
+        auto* bundle = openBuilt(writer, std::string(c.name) + ".ab", packedSet);
+        ASSERT_TRUE(bundle);
         auto material = std::dynamic_pointer_cast<Platform::Material>(bundle->loadAsset("Plate", error));
         ASSERT_TRUE(material) << error;
         auto atlas = material->getTexture(Platform::PropertyId::of("_GlyphTex"));
@@ -643,17 +648,12 @@ TEST_F(BundleToolTest, FrontFacesKeepFacingOutwards) {
 TEST_F(BundleToolTest, FixMovesScalesAndTurnsTheModel) {
     Model model;
     ASSERT_TRUE(loadGltf(folder() / "src" / "DemoSedan.gltf", model, error)) << error;
-    std::ifstream in(folder() / "src" / "DemoSedan.json");
-    Json d = Json::parse(in);
-    d["version"] = "2025-1-1-1";
+    Json d = sedanDescriptor();
     d["fix"] = {{"rotation", {0, 180, 0}}, {"scale", 2.0}, {"origin", {0, 0.65, 0}}};
     Platform::BundleWriter writer("DemoSedan");
     ASSERT_TRUE(buildCarBundle(model, d, folder() / "src", writer, error)) << error;
-    auto bytes = writer.build(error);
-    ASSERT_TRUE(bytes) << error;
-    set.setShaderLookup(Platform::shaderFolderLookup(Platform::ModuleConfig::findContentFolder() / "shaders"));
-    auto* bundle = set.openMemory(*bytes, "fixed.ab", error);
-    ASSERT_TRUE(bundle) << error;
+    auto* bundle = openBuilt(writer, "fixed.ab", set);
+    ASSERT_TRUE(bundle);
     auto prefab = bundle->loadAsset<Platform::Prefab>(error);
     ASSERT_TRUE(prefab) << error;
     Platform::Scene scene;
