@@ -130,12 +130,7 @@ void main() { outFirst = u_first; outSecond = u_second; }
 
     // Sampled back into a full float target, the second one keeps its values.
     const auto copy = texture(targetDesc(8, 8, Format::RGBA32F), "copy");
-    auto sample = program(fullScreenVertex, R"(#version 300 es
-precision highp float;
-uniform sampler2D _Source;
-out vec4 fragColor;
-void main() { fragColor = texelFetch(_Source, ivec2(gl_FragCoord.xy), 0); }
-)");
+    auto sample = program(fullScreenVertex, texelCopyFragment);
     auto draw = fullScreen(sample);
     draw.textures = {{Platform::PropertyId::of("_Source"), b, SamplerState{FilterMode::Point}}};
     run({pass({at(copy)}), draw, cmd::EndPass{}});
@@ -183,12 +178,7 @@ TEST_F(GpuTest, SrgbTargetSamplesBackAsLinear) {
     const auto target = texture(targetDesc(4, 4, Format::SRGB8A8), "srgb");
     auto prog = program(fullScreenVertex, solidFragment);
     const auto out = texture(targetDesc(4, 4, Format::RGBA16F), "out");
-    auto sample = program(fullScreenVertex, R"(#version 300 es
-precision highp float;
-uniform sampler2D _Source;
-out vec4 fragColor;
-void main() { fragColor = texelFetch(_Source, ivec2(gl_FragCoord.xy), 0); }
-)");
+    auto sample = program(fullScreenVertex, texelCopyFragment);
     auto draw = fullScreen(sample);
     draw.textures = {{Platform::PropertyId::of("_Source"), target, SamplerState{FilterMode::Point}}};
     run({pass({at(target)}), fullScreen(prog, {color({0.5f, 0.25f, 0.75f, 1.0f})}), cmd::EndPass{}, pass({at(out)}), draw, cmd::EndPass{}});
@@ -317,12 +307,7 @@ TEST_F(GpuTest, FloatUploadsKeepValuesAboveOne) {
     upload.pixels.resize(texels.size() * sizeof(float));
     std::memcpy(upload.pixels.data(), texels.data(), upload.pixels.size());
     const auto out = texture(targetDesc(2, 2, Format::RGBA32F), "out");
-    auto copy = program(fullScreenVertex, R"(#version 300 es
-precision highp float;
-uniform sampler2D _Source;
-out vec4 fragColor;
-void main() { fragColor = texelFetch(_Source, ivec2(gl_FragCoord.xy), 0); }
-)");
+    auto copy = program(fullScreenVertex, texelCopyFragment);
     auto draw = fullScreen(copy);
     draw.textures = {{Platform::PropertyId::of("_Source"), source, SamplerState{FilterMode::Point}}};
     run({upload, pass({at(out)}), draw, cmd::EndPass{}});

@@ -31,6 +31,14 @@ out vec4 fragColor;
 void main() { fragColor = u_color; }
 )";
 
+// The texel of "_Source" under each pixel, unfiltered: copies a texture into a target of its size.
+inline constexpr const char* texelCopyFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D _Source;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(_Source, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 inline constexpr const char* fullScreenVertex = R"(#version 300 es
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
