@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "apps/bundle-tool/ToolTypes.h"
-#include "controller/IVersion.h"
+#include "showroom/controller/IVersion.h"
 #include "platform/assets/AssetBundleSet.h"
 #include "platform/core/ModuleConfig.h"
 #include "platform/core/Transform.h"

@@ -10,8 +10,8 @@
 
 #include "apps/bundle-tool/PackCar.h"
 #include "platform/assets/BundleWriter.h"
-#include "xrp/CubeFaceDirection.h"
-#include "xrp/SH9.h"
+#include "showroom/xrp/CubeFaceDirection.h"
+#include "showroom/xrp/SH9.h"
 
 namespace BundleTool {
 

@@ -12,7 +12,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/gfx/Image.h"
-#include "xrp/SHType.h"
+#include "showroom/xrp/SHType.h"
 
 namespace BundleTool {
 

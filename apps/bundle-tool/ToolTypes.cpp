@@ -1,6 +1,6 @@
 #include "apps/bundle-tool/ToolTypes.h"
 
-#include "controller/ControllerTypes.h"
+#include "showroom/controller/ControllerTypes.h"
 #include "platform/serialize/CoreTypes.h"
 
 namespace BundleTool {

@@ -5,7 +5,7 @@
 #include <set>
 #include <system_error>
 
-#include "controller_app/LoaderOuterController.h"
+#include "showroom/controller_app/LoaderOuterController.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/AssetBundleSet.h"
 

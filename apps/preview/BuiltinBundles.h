@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/VersionAsset.h"
+#include "showroom/controller/VersionAsset.h"
 #include "platform/assets/server/BundleServer.h"
 
 namespace Showroom::Preview {

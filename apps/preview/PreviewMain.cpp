@@ -1,12 +1,12 @@
 #include "apps/preview/PreviewMain.h"
 
-#include "car_rp/CarPipeline.h"
-#include "controller/LightingAsset.h"
+#include "showroom/car_rp/CarPipeline.h"
+#include "showroom/controller/LightingAsset.h"
 #include "platform/core/Log.h"
 #include "platform/core/PropertyId.h"
 #include "platform/render/Shader.h"
-#include "xrp/LightSystem.h"
-#include "xrp/ReflectionSystem.h"
+#include "showroom/xrp/LightSystem.h"
+#include "showroom/xrp/ReflectionSystem.h"
 
 namespace Showroom::Preview {
 

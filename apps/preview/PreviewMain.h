@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "common/AMain.h"
+#include "showroom/common/AMain.h"
 #include "platform/render/Material.h"
 
 namespace Showroom::Preview {

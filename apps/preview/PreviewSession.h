@@ -15,11 +15,11 @@
 #include <ostream>
 #include <string>
 
-#include "car_rp/ERenderState.h"
+#include "showroom/car_rp/ERenderState.h"
 #include "platform/core/ModuleConfig.h"
 #include "platform/core/Player.h"
 #include "platform/core/Scene.h"
-#include "x_input/CamPreset.h"
+#include "showroom/x_input/CamPreset.h"
 
 namespace Platform {
 class BundleServer;

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <variant>
 
-#include "controller_app/API_Bridge.h"
+#include "showroom/controller_app/API_Bridge.h"
 
 namespace Showroom::Preview {
 

@@ -12,7 +12,7 @@
 #include "apps/preview/PreviewOptions.h"
 #include "apps/preview/PreviewSession.h"
 #include "apps/showroom-viewer/ViewerWindow.h"
-#include "controller_app/LoaderOuterController.h"
+#include "showroom/controller_app/LoaderOuterController.h"
 #include "platform/gfx/gles/GlesDevice.h"
 
 namespace {

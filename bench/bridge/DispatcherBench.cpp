@@ -5,7 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "tools/Dispatcher.h"
+#include "showroom/tools/Dispatcher.h"
 
 namespace {
 

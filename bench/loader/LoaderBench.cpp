@@ -9,7 +9,7 @@
 #include "apps/bundle-tool/PackLighting.h"
 #include "apps/bundle-tool/ToolTypes.h"
 #include "apps/demo-cars/DemoCars.h"
-#include "controller_app/LoaderOuterController.h"
+#include "showroom/controller_app/LoaderOuterController.h"
 #include "platform/assets/server/BundleServer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Player.h"

@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "car_rp/CarPipeline.h"
-#include "car_rp/CarPipelineAsset.h"
+#include "showroom/car_rp/CarPipeline.h"
+#include "showroom/car_rp/CarPipelineAsset.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/PropertyId.h"

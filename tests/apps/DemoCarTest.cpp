@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "apps/preview/PreviewSession.h"
-#include "car_rp/CarPipeline.h"
-#include "controller_app/LoaderOuterController.h"
+#include "showroom/car_rp/CarPipeline.h"
+#include "showroom/controller_app/LoaderOuterController.h"
 #include "platform/core/Log.h"
 #include "platform/core/PropertyId.h"
 #include "platform/core/SceneObject.h"
@@ -29,7 +29,7 @@
 #include "platform/render/Shader.h"
 #include "platform/render/ShaderGlobals.h"
 #include "platform/render/Texture.h"
-#include "xrp/ReflectionSystem.h"
+#include "showroom/xrp/ReflectionSystem.h"
 
 namespace AppsTest {
 namespace {

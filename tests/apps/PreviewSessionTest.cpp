@@ -14,11 +14,11 @@
 
 #include "PreviewBundles.h"
 #include "apps/preview/PreviewSession.h"
-#include "controller_app/LoaderOuterController.h"
+#include "showroom/controller_app/LoaderOuterController.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/gles/GlesDevice.h"
-#include "x_input/CamController.h"
+#include "showroom/x_input/CamController.h"
 
 namespace AppsTest {
 namespace {

@@ -16,7 +16,7 @@
 #include "apps/showroom-viewer/ViewerWindow.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/gles/GlesDevice.h"
-#include "x_input/CamController.h"
+#include "showroom/x_input/CamController.h"
 
 namespace AppsTest {
 namespace {

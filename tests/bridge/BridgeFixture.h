@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controller_app/API_Bridge.h"
+#include "showroom/controller_app/API_Bridge.h"
 #include "platform/core/Log.h"
 #include "platform/host/HostProxy.h"
 #include "platform/host/InProcessHost.h"

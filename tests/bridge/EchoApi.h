@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controller_app/API_Bridge_Interface.h"
+#include "showroom/controller_app/API_Bridge_Interface.h"
 #include "platform/host/HostValue.h"
 
 namespace BridgeTest {

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "controller_app/ListenerAndroid_Lmuex.h"
+#include "showroom/controller_app/ListenerAndroid_Lmuex.h"
 #include "tests/bridge/BridgeFixture.h"
 
 namespace BridgeTest {

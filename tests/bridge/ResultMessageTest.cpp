@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api_bridge_builder/ResultMessage.h"
+#include "showroom/api_bridge_builder/ResultMessage.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The test car's climate module: seat heat from the value shown, air flow recorded only, the scent
 // fade, and the fade of the whole module with its move out of sight.
 
-#include "controller/ACController.h"
+#include "showroom/controller/ACController.h"
 
 #include <functional>
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "LogCapture.h"
 #include "TestCar.h"
-#include "controller/Property.h"
+#include "showroom/controller/Property.h"
 
 namespace {
 

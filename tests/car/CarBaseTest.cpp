@@ -1,7 +1,7 @@
 // The car base on the test car: enumerations, the door, window and trunk poses, extras by bits, the
 // reset, paint, caliper, wheel designs, interior, car type, wheel roll, visibility and material presets.
 
-#include "common/ACarBase.h"
+#include "showroom/common/ACarBase.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,9 +15,9 @@
 
 #include "LogCapture.h"
 #include "TestCar.h"
-#include "common/Func.h"
-#include "common/MaterialPreset.h"
-#include "controller/ConfigExtraRotateAndTranslate2.h"
+#include "showroom/common/Func.h"
+#include "showroom/common/MaterialPreset.h"
+#include "showroom/controller/ConfigExtraRotateAndTranslate2.h"
 #include "platform/core/PropertyId.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CarAssets.h"
-#include "controller/ControllerTypes.h"
+#include "showroom/controller/ControllerTypes.h"
 #include "platform/serialize/ContentLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/serialize/CoreTypes.h"

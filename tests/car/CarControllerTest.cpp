@@ -2,7 +2,7 @@
 // saved state and durations, paint with highlight twins, the ceiling fade and the pipeline's masks,
 // tyre materials per corner, chargers, the ground shadow, versions and the live-frame requests.
 
-#include "controller/CarController.h"
+#include "showroom/controller/CarController.h"
 
 #include <algorithm>
 #include <functional>
@@ -14,8 +14,8 @@
 
 #include "LogCapture.h"
 #include "TestCar.h"
-#include "controller/ACController.h"
-#include "controller/Property.h"
+#include "showroom/controller/ACController.h"
+#include "showroom/controller/Property.h"
 #include "platform/core/PropertyId.h"
 
 namespace {

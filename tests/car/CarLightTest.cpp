@@ -1,7 +1,7 @@
 // Car lights: the light type each material of the test car gets, what setRatio writes for it, and the
 // light manager's switching and 10 s flash over frames.
 
-#include "controller/CarLight.h"
+#include "showroom/controller/CarLight.h"
 
 #include <string>
 
@@ -9,9 +9,9 @@
 
 #include "CarContent.h"
 #include "LiveFrames.h"
-#include "controller/LightMgr.h"
-#include "controller/Property.h"
-#include "controller/PresetCarController.h"
+#include "showroom/controller/LightMgr.h"
+#include "showroom/controller/Property.h"
+#include "showroom/controller/PresetCarController.h"
 #include "platform/core/PropertyId.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "TestCar.h"
-#include "controller/ConfigExtraLight.h"
-#include "controller/ConfigExtraLightAnim.h"
-#include "controller/ConfigExtraRotate2.h"
-#include "controller/ConfigExtraRotateAndTranslate2.h"
-#include "controller/ConfigExtraToggle.h"
-#include "controller/Property.h"
+#include "showroom/controller/ConfigExtraLight.h"
+#include "showroom/controller/ConfigExtraLightAnim.h"
+#include "showroom/controller/ConfigExtraRotate2.h"
+#include "showroom/controller/ConfigExtraRotateAndTranslate2.h"
+#include "showroom/controller/ConfigExtraToggle.h"
+#include "showroom/controller/Property.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "DispatcherFrames.h"
 #include "TestPipeline.h"
-#include "car_rp/CarPipeline.h"
+#include "showroom/car_rp/CarPipeline.h"
 
 namespace CarTest {
 

@@ -1,7 +1,7 @@
 // Version records, the lighting set and its versioned form, the car's controller preset and the car
 // model's shader-property table, loaded from the fixture content where they are authored there.
 
-#include "controller/VersionAsset.h"
+#include "showroom/controller/VersionAsset.h"
 
 #include <cstdint>
 #include <string>
@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "CarContent.h"
-#include "controller/HdrAsset.h"
-#include "controller/LightingAsset.h"
-#include "controller/PresetCarController.h"
-#include "controller/Property.h"
+#include "showroom/controller/HdrAsset.h"
+#include "showroom/controller/LightingAsset.h"
+#include "showroom/controller/PresetCarController.h"
+#include "showroom/controller/Property.h"
 #include "platform/core/PropertyId.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <set>
 
-#include "controller/CarLight.h"
+#include "showroom/controller/CarLight.h"
 #include "platform/assets/MaterialFile.h"
 #include "platform/core/PropertyId.h"
 #include "platform/render/Material.h"

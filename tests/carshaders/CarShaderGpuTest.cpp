@@ -7,7 +7,7 @@
 #include <cmath>
 #include <functional>
 
-#include "controller/CarLight.h"
+#include "showroom/controller/CarLight.h"
 #include "platform/core/PropertyId.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -23,7 +23,7 @@
 #include "tests/carshaders/CarShaders.h"
 #include "tests/core_util/LogCapture.h"
 #include "tests/gpu/GpuFixture.h"
-#include "xrp/SH9.h"
+#include "showroom/xrp/SH9.h"
 
 namespace CarShaderTest {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Player.h"
 #include "platform/core/Scene.h"
-#include "tools/Dispatcher.h"
+#include "showroom/tools/Dispatcher.h"
 
 namespace DispatcherTest {
 

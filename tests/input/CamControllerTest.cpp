@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CameraRig.h"
-#include "tools/MathEx.h"
+#include "showroom/tools/MathEx.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "CameraRig.h"
 #include "platform/input/Input.h"
-#include "x_input/InputMgr.h"
+#include "showroom/x_input/InputMgr.h"
 
 namespace {
 

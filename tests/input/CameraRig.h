@@ -9,8 +9,8 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
-#include "x_input/CamController.h"
-#include "x_input/CamControllerPreset.h"
+#include "showroom/x_input/CamController.h"
+#include "showroom/x_input/CamControllerPreset.h"
 
 namespace TestSupport {
 

@@ -11,7 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
-#include "x_input/InputMgr.h"
+#include "showroom/x_input/InputMgr.h"
 
 namespace {
 

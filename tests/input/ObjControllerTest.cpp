@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "car_rp/CarPipeline.h"
+#include "showroom/car_rp/CarPipeline.h"
 #include "platform/core/Conventions.h"
 #include "platform/core/Player.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "x_input/ObjController.h"
+#include "showroom/x_input/ObjController.h"
 
 namespace {
 

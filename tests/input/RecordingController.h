@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "x_input/IController.h"
+#include "showroom/x_input/IController.h"
 
 namespace TestSupport {
 

@@ -8,10 +8,10 @@
 #include "platform/core/Conventions.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
-#include "x_input/ATrigger.h"
-#include "x_input/TriggerBounds.h"
-#include "x_input/TriggerSphere.h"
-#include "x_input/TriggerSphereWithScale.h"
+#include "showroom/x_input/ATrigger.h"
+#include "showroom/x_input/TriggerBounds.h"
+#include "showroom/x_input/TriggerSphere.h"
+#include "showroom/x_input/TriggerSphereWithScale.h"
 
 namespace {
 

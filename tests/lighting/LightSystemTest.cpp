@@ -20,12 +20,12 @@
 #include "platform/render/ShaderGlobals.h"
 #include "platform/render/Texture2D.h"
 #include "platform/serialize/TypeRegistry.h"
-#include "xrp/LightSystem.h"
-#include "xrp/LightingCar.h"
-#include "xrp/LightingTypes.h"
-#include "xrp/PropertyXRP.h"
-#include "xrp/XPipeline.h"
-#include "xrp/Const.h"
+#include "showroom/xrp/LightSystem.h"
+#include "showroom/xrp/LightingCar.h"
+#include "showroom/xrp/LightingTypes.h"
+#include "showroom/xrp/PropertyXRP.h"
+#include "showroom/xrp/XPipeline.h"
+#include "showroom/xrp/Const.h"
 #include "LightingTestSupport.h"
 
 using Platform::Color;

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/Cubemap.h"
-#include "xrp/CubeFaceDirection.h"
-#include "xrp/SH9.h"
+#include "showroom/xrp/CubeFaceDirection.h"
+#include "showroom/xrp/SH9.h"
 
 using Platform::Color;
 using Platform::Cubemap;

@@ -17,9 +17,9 @@
 #include "platform/render/Material.h"
 #include "platform/render/RenderPipelineManager.h"
 #include "platform/render/Shader.h"
-#include "xrp/CubeFaceDirection.h"
-#include "xrp/ReflectionType.h"
-#include "xrp/XPipelineAsset.h"
+#include "showroom/xrp/CubeFaceDirection.h"
+#include "showroom/xrp/ReflectionType.h"
+#include "showroom/xrp/XPipelineAsset.h"
 
 namespace LightingTest {
 

@@ -14,8 +14,8 @@
 #include "platform/render/ShaderGlobals.h"
 #include "platform/render/Texture2D.h"
 #include "tests/gpu/GpuFixture.h"
-#include "xrp/CubeFaceDirection.h"
-#include "xrp/ReflectionSystem.h"
+#include "showroom/xrp/CubeFaceDirection.h"
+#include "showroom/xrp/ReflectionSystem.h"
 #include "LightingTestSupport.h"
 
 using Platform::CubemapFace;

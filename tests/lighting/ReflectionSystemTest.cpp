@@ -15,12 +15,12 @@
 #include "platform/render/Cubemap.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/MeshRenderer.h"
-#include "xrp/Const.h"
+#include "showroom/xrp/Const.h"
 #include "platform/render/RenderPipelineManager.h"
 #include "platform/render/ShaderGlobals.h"
 #include "platform/render/Texture2D.h"
-#include "xrp/PropertyXRP.h"
-#include "xrp/ReflectionSystem.h"
+#include "showroom/xrp/PropertyXRP.h"
+#include "showroom/xrp/ReflectionSystem.h"
 #include "LightingTestSupport.h"
 
 using Platform::CubemapFace;

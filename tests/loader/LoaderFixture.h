@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "Wait.h"
-#include "common/AMain.h"
-#include "controller/ControllerTypes.h"
-#include "controller/IVersion.h"
-#include "controller/LightingAsset.h"
-#include "controller_app/API_Bridge.h"
-#include "controller_app/LoaderOuterController.h"
+#include "showroom/common/AMain.h"
+#include "showroom/controller/ControllerTypes.h"
+#include "showroom/controller/IVersion.h"
+#include "showroom/controller/LightingAsset.h"
+#include "showroom/controller_app/API_Bridge.h"
+#include "showroom/controller_app/LoaderOuterController.h"
 #include "platform/assets/BundleWriter.h"
 #include "platform/assets/server/BundleServer.h"
 #include "platform/core/Log.h"

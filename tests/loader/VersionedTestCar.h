@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "common/ACarBase.h"
-#include "controller/IVersion.h"
-#include "controller/VersionAsset.h"
+#include "showroom/common/ACarBase.h"
+#include "showroom/controller/IVersion.h"
+#include "showroom/controller/VersionAsset.h"
 #include "platform/serialize/FieldVisitor.h"
 #include "platform/serialize/TypeRegistry.h"
 

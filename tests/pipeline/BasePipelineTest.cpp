@@ -8,10 +8,10 @@
 #include "PipelineFixture.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
-#include "xrp/CommandBufferPool.h"
-#include "xrp/PropertyXRP.h"
-#include "xrp/XPipeline.h"
-#include "xrp/XPipelineAsset.h"
+#include "showroom/xrp/CommandBufferPool.h"
+#include "showroom/xrp/PropertyXRP.h"
+#include "showroom/xrp/XPipeline.h"
+#include "showroom/xrp/XPipelineAsset.h"
 
 namespace PipelineTest {
 namespace {

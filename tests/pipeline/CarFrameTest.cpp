@@ -7,7 +7,7 @@
 
 #include "PipelineFixture.h"
 #include "TestModules.h"
-#include "fx/PostProcessingAsset.h"
+#include "showroom/fx/PostProcessingAsset.h"
 #include "platform/render/RenderTexture.h"
 
 namespace PipelineTest {

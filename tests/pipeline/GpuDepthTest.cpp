@@ -13,8 +13,8 @@
 
 #include "GpuPipelineScene.h"
 #include "TestPipeline.h"
-#include "car_rp/CarPipeline.h"
-#include "car_rp/CarPipelineAsset.h"
+#include "showroom/car_rp/CarPipeline.h"
+#include "showroom/car_rp/CarPipelineAsset.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Player.h"
@@ -31,8 +31,8 @@
 #include "platform/render/RenderPipelineManager.h"
 #include "platform/render/ShaderGlobals.h"
 #include "tests/render/RenderTestSupport.h"
-#include "xrp/XPipeline.h"
-#include "xrp/XPipelineAsset.h"
+#include "showroom/xrp/XPipeline.h"
+#include "showroom/xrp/XPipelineAsset.h"
 
 namespace PipelineTest {
 namespace {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "TestPipeline.h"
-#include "car_rp/CarPipeline.h"
+#include "showroom/car_rp/CarPipeline.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Player.h"
@@ -23,7 +23,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderPipelineManager.h"
 #include "platform/render/ShaderGlobals.h"
-#include "xrp/XPipeline.h"
+#include "showroom/xrp/XPipeline.h"
 
 namespace PipelineTest {
 

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "TempFolder.h"
-#include "car_rp/CarPipelineAsset.h"
-#include "car_rp/CarRPTypes.h"
-#include "fx/PostProcessingAsset.h"
+#include "showroom/car_rp/CarPipelineAsset.h"
+#include "showroom/car_rp/CarRPTypes.h"
+#include "showroom/fx/PostProcessingAsset.h"
 #include "platform/core/Application.h"
 #include "platform/serialize/ContentLibrary.h"
 

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "TestPipeline.h"
-#include "car_rp/CarPipeline.h"
-#include "car_rp/CarPipelineAsset.h"
-#include "car_rp/PropertyCarRP.h"
+#include "showroom/car_rp/CarPipeline.h"
+#include "showroom/car_rp/CarPipelineAsset.h"
+#include "showroom/car_rp/PropertyCarRP.h"
 #include "platform/render/Shader.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"

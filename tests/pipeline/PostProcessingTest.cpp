@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "TestModules.h"
-#include "fx/Func.h"
-#include "fx/PostProcessingAsset.h"
-#include "fx/Property.h"
+#include "showroom/fx/Func.h"
+#include "showroom/fx/PostProcessingAsset.h"
+#include "showroom/fx/Property.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -22,9 +22,9 @@
 #include "platform/render/RenderContext.h"
 #include "platform/render/ShaderGlobals.h"
 #include "tests/render/RenderTestSupport.h"
-#include "xrp/PropertyXRP.h"
-#include "xrp/RenderProxy.h"
-#include "xrp/RenderProxyMgr.h"
+#include "showroom/xrp/PropertyXRP.h"
+#include "showroom/xrp/RenderProxy.h"
+#include "showroom/xrp/RenderProxyMgr.h"
 #include "platform/core/Transform.h"
 
 namespace PipelineTest {

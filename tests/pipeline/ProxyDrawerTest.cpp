@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "PipelineFixture.h"
-#include "car_rp/DrawerOverlay.h"
+#include "showroom/car_rp/DrawerOverlay.h"
 #include "platform/render/CommandBuffer.h"
-#include "xrp/MeshRenderDrawer.h"
-#include "xrp/RenderProxy.h"
-#include "xrp/RenderProxyMgr.h"
+#include "showroom/xrp/MeshRenderDrawer.h"
+#include "showroom/xrp/RenderProxy.h"
+#include "showroom/xrp/RenderProxyMgr.h"
 
 namespace PipelineTest {
 namespace {

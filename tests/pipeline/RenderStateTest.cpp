@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PipelineFixture.h"
-#include "car_rp/DrawerOverlay.h"
+#include "showroom/car_rp/DrawerOverlay.h"
 
 namespace PipelineTest {
 namespace {

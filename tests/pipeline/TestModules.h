@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fx/AModule.h"
-#include "fx/Func.h"
-#include "fx/PostProcessingAsset.h"
+#include "showroom/fx/AModule.h"
+#include "showroom/fx/Func.h"
+#include "showroom/fx/PostProcessingAsset.h"
 #include "platform/core/PropertyId.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"

@@ -1,4 +1,4 @@
-#include "tools/ASingleton.h"
+#include "showroom/tools/ASingleton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/AnimEx.h"
+#include "showroom/common/AnimEx.h"
 
 #include <string>
 #include <vector>
@@ -7,7 +7,7 @@
 
 #include "DispatcherFrames.h"
 #include "TestPipeline.h"
-#include "car_rp/CarPipeline.h"
+#include "showroom/car_rp/CarPipeline.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/Anim.h"
+#include "showroom/tools/Anim.h"
 
 #include <cmath>
 #include <memory>

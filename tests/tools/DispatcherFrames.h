@@ -3,7 +3,7 @@
 // Dispatcher component, stepped by hand with a fixed frame time.
 
 #include "FrameClock.h"
-#include "tools/Dispatcher.h"
+#include "showroom/tools/Dispatcher.h"
 
 namespace TestSupport {
 

@@ -1,4 +1,4 @@
-#include "tools/EnumValues.h"
+#include "showroom/tools/EnumValues.h"
 
 #include <cstdint>
 

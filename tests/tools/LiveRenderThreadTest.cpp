@@ -10,7 +10,7 @@
 
 #include "FrameClock.h"
 #include "TestPipeline.h"
-#include "car_rp/CarPipeline.h"
+#include "showroom/car_rp/CarPipeline.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "FrameClock.h"
 #include "TestPipeline.h"
-#include "car_rp/CarPipeline.h"
-#include "car_rp/TimerCallback.h"
+#include "showroom/car_rp/CarPipeline.h"
+#include "showroom/car_rp/TimerCallback.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/MathEx.h"
+#include "showroom/tools/MathEx.h"
 
 #include <cmath>
 #include <functional>

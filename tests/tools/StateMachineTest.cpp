@@ -1,4 +1,4 @@
-#include "tools/StateMachine.h"
+#include "showroom/tools/StateMachine.h"
 
 #include <memory>
 #include <ostream>

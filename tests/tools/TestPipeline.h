@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "car_rp/CarPipeline.h"
+#include "showroom/car_rp/CarPipeline.h"
 #include "platform/core/Player.h"
 #include "platform/core/Scene.h"
 

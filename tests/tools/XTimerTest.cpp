@@ -1,4 +1,4 @@
-#include "tools/XTimer.h"
+#include "showroom/tools/XTimer.h"
 
 #include <sstream>
 #include <string>

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "controller_app/API_Bridge.h"
+#include "showroom/controller_app/API_Bridge.h"
 #include "platform/core/Log.h"
 #include "platform/host/JniHost.h"
 #include "tests/bridge/EchoApi.h"

@@ -1,0 +1,18 @@
+#include "showroom/car_rp/CarRPTypes.h"
+
+#include "showroom/car_rp/CarPipelineAsset.h"
+#include "showroom/car_rp/DrawerOverlay.h"
+#include "showroom/fx/FXTypes.h"
+#include "platform/serialize/TypeRegistry.h"
+#include "showroom/xrp/XRPTypes.h"
+
+namespace CarRP {
+
+void registerCarRPTypes() {
+    XRP::registerXRPTypes();
+    FX::registerFXTypes();
+    Platform::TypeRegistry::add<CarPipelineAsset>("CarPipelineAsset");
+    Platform::TypeRegistry::add<DrawerOverlay>("DrawerOverlay");
+}
+
+}  // namespace CarRP

@@ -1,0 +1,18 @@
+#include "showroom/common/AnimEx.h"
+
+#include <cmath>
+
+#include "showroom/car_rp/CarPipeline.h"
+
+namespace Common::Tools {
+
+void AnimEx::setProgress(float value, bool isAnim) {
+    Anim::setProgress(value, isAnim);
+    // A refused target changes nothing on screen.
+    if (std::isnan(value)) return;
+    // An animated change has not moved progress yet, so it still holds the starting value.
+    const float seconds = isAnim ? std::fabs(value - progress()) * (duration() + 0.1f) : 0.1f;
+    CarRP::CarPipeline::startRender(seconds);
+}
+
+}  // namespace Common::Tools

@@ -1,0 +1,10 @@
+#include "showroom/fx/FXTypes.h"
+
+#include "showroom/fx/PostProcessingAsset.h"
+#include "platform/serialize/TypeRegistry.h"
+
+namespace FX {
+
+void registerFXTypes() { Platform::TypeRegistry::add<PostProcessingAsset>("PostProcessingAsset"); }
+
+}  // namespace FX

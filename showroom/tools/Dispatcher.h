@@ -1,0 +1,65 @@
+#pragma once
+// The one entry of outside work into the main loop, and the stepper of the per-frame callbacks. The queues
+// and the callback list belong to the type and exist from first use; the single Dispatcher component of the
+// start-up scene drains them once per frame, before the other components' updates, and empties them when it
+// is destroyed. Adding work and registering callbacks is safe from any thread; the step runs on the main
+// thread.
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/core/Component.h"
+#include "showroom/tools/Callback.h"
+
+namespace Tools {
+
+// One entry of the keyed queue: the target's identity code taken when the entry was queued, and the work,
+// which receives that code.
+struct InvokeWithObj {
+    std::int32_t hashCode = 0;
+    std::function<void(std::int32_t)> action;
+};
+
+class Dispatcher : public Platform::Component {
+public:
+    using Action = std::function<void()>;
+    using ActionWithObj = std::function<void(std::int32_t)>;
+
+    // Runs before the other components of the frame.
+    static constexpr int order = -10000;
+
+    // Appends to the per-frame callbacks; a callback added twice runs twice per frame. Never blocks.
+    static void addUpdateCallback(const Callback& callback);
+    // Removes the last registration equal to callback; nothing happens when there is none. Never blocks. A
+    // step already under way on the main thread still runs the callback if its turn has not come yet.
+    static void removeUpdateCallback(const Callback& callback);
+
+    // Sequential queue: at most one of these actions runs per frame.
+    static void BeginInvokeQueue(Action action);
+    // Plain queue: runs in the next frame.
+    static void BeginInvoke(Action action);
+    // Keyed queue: runs in the next frame with target's identity code, read now. target must not be null.
+    static void BeginInvokeWithObj(const Platform::Object* target, ActionWithObj action);
+
+    // True exactly when object exists, has not been destroyed and has the identity code. Main thread.
+    static bool CheckWithObj(const Platform::Object* object, std::int32_t code);
+    template <class T>
+    static bool CheckWithObj(const Platform::Ref<T>& object, std::int32_t code) {
+        return CheckWithObj(object.get(), code);
+    }
+
+    // The identity code of an object as the keyed queue stores it.
+    static std::int32_t identityCode(const Platform::Object& object);
+
+    int executionOrder() const override { return order; }
+    std::string typeName() const override { return "Dispatcher"; }
+
+    // The step: the per-frame callbacks, one sequential action, then the plain and the keyed entries that
+    // were waiting when the step began. A failure is logged and ends the step; what was not reached runs
+    // next frame in order.
+    void update() override;
+    // Empties the queues without running them and clears the callbacks.
+    void onDestroy() override;
+};
+
+}  // namespace Tools
