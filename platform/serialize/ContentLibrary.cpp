@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 
@@ -28,7 +29,31 @@ std::string summarise(const std::string& errors) {
     return errors.substr(0, newline) + " (and " + std::to_string(more) + " more)";
 }
 
+struct FileLoaders {
+    std::mutex mutex;
+    std::map<std::string, ContentLibrary::FileLoader, std::less<>> byExtension;
+};
+
+FileLoaders& fileLoaders() {
+    static FileLoaders loaders;
+    return loaders;
+}
+
+// The loader registered for the extension of `file`, or none.
+ContentLibrary::FileLoader fileLoaderFor(const std::string& file) {
+    auto& loaders = fileLoaders();
+    const std::lock_guard lock(loaders.mutex);
+    auto found = loaders.byExtension.find(fs::path(file).extension().string());
+    return found == loaders.byExtension.end() ? ContentLibrary::FileLoader{} : found->second;
+}
+
 }  // namespace
+
+void ContentLibrary::addFileLoader(std::string extension, FileLoader loader) {
+    auto& loaders = fileLoaders();
+    const std::lock_guard lock(loaders.mutex);
+    loaders.byExtension[std::move(extension)] = std::move(loader);
+}
 
 ContentLibrary::ContentLibrary(fs::path folder, AssetResolver* assets) : folder_(std::move(folder)), assets_(assets) {}
 
@@ -93,6 +118,21 @@ std::optional<ContentFile> ContentLibrary::readFile(const std::string& file, std
 
 const ContentLibrary::Entry* ContentLibrary::entry(const std::string& file, std::string& error) {
     if (auto cached = cache_.find(file); cached != cache_.end()) return &cached->second;
+    if (const auto loader = fileLoaderFor(file)) {
+        Diagnostics diagnostics(file);
+        std::error_code ec;
+        std::string why;
+        std::shared_ptr<Object> object;
+        if (!fs::is_regular_file(folder_ / file, ec)) why = "not found in the content folder " + folder_.string();
+        else if (!(object = loader(folder_ / file, why)) && why.empty()) why = "cannot be read";
+        if (!object) {
+            diagnostics.error({}, why);
+            error = diagnostics.errorText();
+            return nullptr;
+        }
+        cache(file, Entry{ContentFile::Kind::Data, object, {object}, {}});
+        return &cache_.find(file)->second;
+    }
     auto content = readFile(file, error);
     if (!content) return nullptr;
 

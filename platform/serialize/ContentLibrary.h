@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,6 +76,14 @@ public:
         bool main = false;
     };
     const Origin* originOf(const Object& object) const;
+
+    // Reads a content file that is not JSON (a ".shader" file) as one asset, the file's main asset; null
+    // with `error` when it cannot. `full` is the file's path on disk.
+    using FileLoader = std::function<std::shared_ptr<Object>(const std::filesystem::path& full, std::string& error)>;
+    // Files whose name ends in `extension` (".shader") are read by `loader` instead of as JSON, so that
+    // content can refer to them with {"file": ...}. Process-wide like the type registry: layers register
+    // their loaders once at start (registerRenderTypes registers ".shader"); any thread.
+    static void addFileLoader(std::string extension, FileLoader loader);
 
     // Drops the cache entry of `file` (its objects live on while others hold them); clear drops all.
     void release(std::string_view file);

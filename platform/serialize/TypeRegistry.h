@@ -53,6 +53,13 @@ public:
         return addType(TypeInfo{std::move(name), kind, std::type_index(typeid(T)), [] { return std::make_unique<T>(); }});
     }
 
+    // As add, for an asset type without a default constructor: `factory` makes its empty objects.
+    template <class T>
+    static bool addAsset(std::string name, std::function<std::unique_ptr<Object>()> factory) {
+        static_assert(std::is_base_of_v<Object, T> && !std::is_base_of_v<Component, T>, "an asset type");
+        return addType(TypeInfo{std::move(name), TypeKind::Asset, std::type_index(typeid(T)), std::move(factory)});
+    }
+
     // The entry for `name` (or C++ type), or nullptr. The pointer stays valid until remove(name).
     static const TypeInfo* find(std::string_view name);
     static const TypeInfo* find(const std::type_info& type);

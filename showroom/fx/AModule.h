@@ -24,6 +24,8 @@ public:
     virtual void applyParams() = 0;
     virtual void beforeUber(const Platform::RenderTargetIdentifier& src, const Platform::RenderTargetIdentifier& dst);
     virtual void afterUber(const Platform::RenderTargetIdentifier& src, const Platform::RenderTargetIdentifier& dst);
+    // At the end of every render: gives back temporaries the module still holds; base: nothing.
+    virtual void releaseTemporaries() {}
 
     bool enable = true;
     // The module's own full-screen pass draws only inside the clip rectangle.

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the effect stack's loadable types with the type registry; called once at module start.
+// Registers the effect stack and its modules with the type registry (and the rendering layer's types
+// their materials need); called once at module start.
 
 namespace FX {
 

@@ -42,13 +42,18 @@ const std::shared_ptr<Platform::Material>& PostProcessingAsset::matCopy() {
     return matCopy_;
 }
 
-void PostProcessingAsset::fillBGForClip(bool isAfterUberClip, const Platform::RenderTargetIdentifier& dst) {
+bool PostProcessingAsset::fillBGForClip(bool isAfterUberClip, const Platform::RenderTargetIdentifier& dst) {
     if (isUberClip) {
         const auto channel = [&](int i) { return static_cast<float>(std::min(colorClipFill[i], 255u)) / 255.0f; };
         Func::ClearRT(dst, Platform::Color(channel(0), channel(1), channel(2), channel(3)));
-    } else if (isAfterUberClip) {
-        Func::BlitWithClip(Platform::RenderTargetIdentifier(Property::_UberTex), dst, false, 0, matCopy(), 0);
+        return true;
     }
+    if (!isAfterUberClip) return false;
+    const bool load = isLoadSrc;
+    isLoadSrc = false;
+    Func::BlitWithClip(Platform::RenderTargetIdentifier(Property::_UberTex), dst, false, 0, matCopy(), 0);
+    isLoadSrc = load;
+    return true;
 }
 
 void PostProcessingAsset::render(Platform::CommandBuffer& buffer, Platform::Camera& camera,
@@ -95,16 +100,20 @@ void PostProcessingAsset::render(Platform::CommandBuffer& buffer, Platform::Came
     buffer.endSample("Uber");
 
     if (n == 0) {
-        if (direct) return;
-        Func::BlitWithClip(uberTex, dst, false, 0, matCopy(), 0);
-        buffer.releaseTemporaryRT(Property::_UberTex);
+        if (!direct) {
+            Func::BlitWithClip(uberTex, dst, false, 0, matCopy(), 0);
+            buffer.releaseTemporaryRT(Property::_UberTex);
+        }
+        for (AModule* module : enabled) module->releaseTemporaries();
         return;
     }
     if (n == 1) {
-        fillBGForClip(anyClip, dst);
+        // A clipped writer draws over what the fill put outside its rectangle: it must load, not discard.
+        isLoadSrc = fillBGForClip(anyClip, dst) && writers.front()->isClip;
         for (AModule* module : enabled) module->afterUber(uberTex, dst);
         isLoadSrc = false;
         buffer.releaseTemporaryRT(Property::_UberTex);
+        for (AModule* module : enabled) module->releaseTemporaries();
         return;
     }
     Func::GetTemporaryRT(Property::_TempTex);
@@ -112,7 +121,7 @@ void PostProcessingAsset::render(Platform::CommandBuffer& buffer, Platform::Came
         AModule* writer = writers[static_cast<std::size_t>(j)];
         isLoadSrc = j == n - 2 && (n - 2) % 2 == 1 && writer->isClip;
         if (j == n - 1) {
-            if (writer->isClip) fillBGForClip(true, dst);
+            if (writer->isClip) isLoadSrc = fillBGForClip(true, dst);
             writer->afterUber((n - 1) % 2 == 1 ? tempTex : uberTex, dst);
         } else if (j % 2 == 0) {
             writer->afterUber(uberTex, tempTex);
@@ -123,6 +132,7 @@ void PostProcessingAsset::render(Platform::CommandBuffer& buffer, Platform::Came
     isLoadSrc = false;
     buffer.releaseTemporaryRT(Property::_TempTex);
     buffer.releaseTemporaryRT(Property::_UberTex);
+    for (AModule* module : enabled) module->releaseTemporaries();
 }
 
 }  // namespace FX

@@ -52,8 +52,9 @@ public:
         return nullptr;
     }
     // Fills what lies outside the clip rectangle of the pass that writes `dst`: the clip colour when the
-    // uber pass clips, else the uber result when an after-uber writer clips, else nothing.
-    void fillBGForClip(bool isAfterUberClip, const Platform::RenderTargetIdentifier& dst);
+    // uber pass clips, else the uber result when an after-uber writer clips, else nothing. True when it
+    // wrote `dst`: a clipped pass into `dst` after it must then load its colour (render() sees to that).
+    bool fillBGForClip(bool isAfterUberClip, const Platform::RenderTargetIdentifier& dst);
     // The plain copy material, made on first use from shaderCopy (nullptr without one).
     const std::shared_ptr<Platform::Material>& matCopy();
 
