@@ -55,6 +55,8 @@ void ModuleColorGradingHDR::beforeUber(const Platform::RenderTargetIdentifier& s
             Platform::RenderTextureDescriptor desc(w, h, Platform::Gfx::Format::RGBA16F, 0);
             desc.sRGB = false;
             lut = std::make_shared<Platform::RenderTexture>(desc, "Lut2D");
+            // The uber pass interpolates between cells.
+            lut->setFilterMode(Platform::Gfx::FilterMode::Bilinear);
         }
         lut->create();
         isReady = false;
