@@ -1,5 +1,7 @@
 #include "apps/preview/PreviewOptions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <set>
 
@@ -68,6 +70,12 @@ std::string parseFlags(std::span<const std::string_view> args, std::span<const F
             options.frames = *n;
         } else if (name == "--orbit") {
             options.orbit = true;
+        } else if (name == "--fx") {
+            const bool plain = !value->empty() && std::all_of(value->begin(), value->end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+            });
+            if (!plain) return "bad --fx '" + std::string(*value) + "': expected an effect stack name such as fxDefault, or none";
+            options.fx = std::string(*value);
         } else if (name == "--out") {
             if (value->empty()) return "--out needs a folder";
             options.out = std::filesystem::path(std::string(*value));
@@ -102,7 +110,7 @@ std::optional<glm::ivec2> parseSize(std::string_view text) {
 }
 
 ParseResult parseRunArguments(std::span<const std::string_view> args) {
-    static constexpr Flag flags[] = {{"--car", true}, {"--size", true}, {"--frames", true}, {"--orbit", false}, {"--out", true}};
+    static constexpr Flag flags[] = {{"--car", true}, {"--size", true}, {"--frames", true}, {"--orbit", false}, {"--fx", true}, {"--out", true}};
     PreviewOptions options;
     bool help = false;
     if (args.empty()) return finish("missing command: expected 'preview'", false, options);
@@ -121,11 +129,12 @@ ParseResult parseViewerArguments(std::span<const std::string_view> args) {
 }
 
 std::string runUsage() {
-    return "usage: showroom-run preview --car NAME [--size WxH] [--frames N] [--orbit] [--out DIR]\n"
+    return "usage: showroom-run preview --car NAME [--size WxH] [--frames N] [--orbit] [--fx NAME] [--out DIR]\n"
            "  --car NAME    the car to load from the built-in bundles (e.g. DemoSedan)\n"
            "  --size WxH    picture size in pixels (default 1280x720)\n"
            "  --frames N    PNG frames to write once the car is shown (default 1)\n"
            "  --orbit       turn the camera once around the car over the frames\n"
+           "  --fx NAME     effect stack content/assets/NAME.json (default fxDefault; fxSimple; none)\n"
            "  --out DIR     folder for the frames (default ./frames)\n"
            "The built-in bundles are read from $SHOWROOM_BUNDLE_DIR when set.\n";
 }

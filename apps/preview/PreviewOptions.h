@@ -1,6 +1,6 @@
 #pragma once
 // The command lines of the preview apps, parsed into options or into one clear error:
-//   showroom-run preview --car NAME [--size WxH] [--frames N] [--orbit] [--out DIR]
+//   showroom-run preview --car NAME [--size WxH] [--frames N] [--orbit] [--fx NAME] [--out DIR]
 //   showroom-viewer --car NAME [--size WxH]
 // Flags take their value as the next argument or after '=' ("--size=320x180"); each may be given once.
 
@@ -21,6 +21,8 @@ struct PreviewOptions {
     int frames = 1;
     // Turn the camera once around the car over the frames instead of holding the preset.
     bool orbit = false;
+    // The effect stack content/assets/<fx>.json, or "none".
+    std::string fx = "fxDefault";
     std::filesystem::path out = "frames";
 };
 

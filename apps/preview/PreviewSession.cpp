@@ -19,6 +19,7 @@
 #include "showroom/controller_app/API_Bridge.h"
 #include "showroom/controller_app/LoaderOuterController.h"
 #include "showroom/fx/FXTypes.h"
+#include "showroom/fx/PostProcessingAsset.h"
 #include "platform/assets/MaterialFile.h"
 #include "platform/assets/server/BundleServer.h"
 #include "platform/core/Bounds.h"
@@ -26,6 +27,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/serialize/ContentLibrary.h"
 #include "platform/host/HostBridge.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -166,6 +168,15 @@ bool PreviewSession::start(Platform::Gfx::GfxDevice& device, const Setup& setup,
     else
         Platform::Log::warning("Preview: no background: " + why);
     pipelineAsset_->shaderFillCache = Platform::Shader::loadFile(module_.contentFolder / "shaders" / "pipeline" / "FillCache.shader");
+    if (!setup.fx.empty()) {
+        Platform::ContentLibrary content(module_.contentFolder);
+        std::string stackError;
+        pipelineAsset_->postProcessingAsset = content.loadAs<FX::PostProcessingAsset>("assets/" + setup.fx + ".json", &stackError);
+        if (!pipelineAsset_->postProcessingAsset) {
+            error = "cannot load the effect stack '" + setup.fx + "': " + stackError;
+            return false;
+        }
+    }
     Platform::RenderPipelineManager::setActiveAsset(pipelineAsset_);
     // The preview has no scene to light the car: a key light from the front left above and a soft ambient.
     XRP::LightSystem::setDirDirect(glm::normalize(glm::vec3(-0.4f, 0.8f, 0.45f)));

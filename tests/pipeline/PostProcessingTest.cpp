@@ -119,7 +119,9 @@ struct WriterCase {
     bool intoSource;
     Names afterCalls;     // every after-uber call, in order
     Names drawn;
-    std::string loadedWriter = "";  // the writer whose pass loads its target ("" = none)
+    // The writer whose pass loads its target ("" = none): the second of three when it clips, and a clipped
+    // last writer, whose target the background fill has just written outside its rectangle.
+    std::string loadedWriter = "";
 };
 void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
 
@@ -131,7 +133,7 @@ const WriterCase writerCases[] = {
     {"OneWriterEveryModuleRunsAfterUber", "A", false, {"N.after _UberTex>camera", "A.after _UberTex>camera"},
      {"Uber>_UberTex", "AMat>" + S}},
     {"OneClippedWriterFillsTheBackgroundWithTheUberResult", "a", false,
-     {"N.after _UberTex>camera", "A.after _UberTex>camera"}, {"Uber>_UberTex", "FX Copy>" + S, "AMat>" + S}},
+     {"N.after _UberTex>camera", "A.after _UberTex>camera"}, {"Uber>_UberTex", "FX Copy>" + S, "AMat>" + S}, "AMat"},
     {"TwoWritersTheLastReadsTempTex", "AB", false, {"A.after _UberTex>_TempTex", "B.after _TempTex>camera"},
      {"Uber>_UberTex", "AMat>_TempTex", "BMat>" + S}},
     {"ThreeWriters", "ABC", false,
@@ -147,7 +149,7 @@ const WriterCase writerCases[] = {
      {"A.after _UberTex>_TempTex", "B.after _TempTex>_UberTex", "C.after _UberTex>camera"},
      {"Uber>_UberTex", "AMat>_TempTex", "BMat>_UberTex", "CMat>" + S}, "BMat"},
     {"TheLastWriterClipsOverTheUberResult", "Ab", false, {"A.after _UberTex>_TempTex", "B.after _TempTex>camera"},
-     {"Uber>_UberTex", "AMat>_TempTex", "FX Copy>" + S, "BMat>" + S}},
+     {"Uber>_UberTex", "AMat>_TempTex", "FX Copy>" + S, "BMat>" + S}, "BMat"},
     {"WritersIntoTheSource", "AB", true, {"A.after _UberTex>_TempTex", "B.after _TempTex>_CameraColorTexture"},
      {"Uber>_UberTex", "AMat>_TempTex", "BMat>_CameraColorTexture"}},
 };

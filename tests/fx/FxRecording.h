@@ -1,0 +1,127 @@
+#pragma once
+// The effect modules on the recording device: a game camera, a stack with the authored uber and copy
+// shaders, modules with materials of the authored shaders, one frame of the stack from
+// "_CameraColorTexture" into the camera target, and what the device recorded, by material and target.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "showroom/fx/PostProcessingAsset.h"
+#include "platform/core/Log.h"
+#include "platform/core/PropertyId.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/gfx/recording/RecordingDevice.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CommandBuffer.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/RenderContext.h"
+#include "platform/render/ShaderGlobals.h"
+#include "tests/render/RenderTestSupport.h"
+#include "showroom/xrp/PropertyXRP.h"
+
+namespace FxTest {
+
+using Names = std::vector<std::string>;
+inline const std::string screen = Platform::Gfx::RecordingDevice::screenName;
+
+inline std::shared_ptr<Platform::Shader> shader(const std::string& file) {
+    static std::map<std::string, std::shared_ptr<Platform::Shader>> cache;
+    auto& s = cache[file];
+    if (!s) s = TestSupport::contentShader("pipeline/" + file);
+    return s;
+}
+
+class FxRecording : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::Log::setConsoleOutput(false);
+        Platform::Screen::setSize(320, 180);
+        Platform::ShaderGlobals::global().clear();
+        Platform::Graphics::setDevice(&device);
+        camera = scene.createObject("Main Camera")->addComponent<Platform::Camera>();
+        fx->matUber = std::make_shared<Platform::Material>(shader("FXUber.shader"), "Uber");
+        fx->shaderCopy = shader("FXCopy.shader");
+    }
+    void TearDown() override {
+        for (const auto& d : device.diagnostics()) ADD_FAILURE() << d.message;
+        Platform::Graphics::setDevice(nullptr);
+        Platform::ShaderGlobals::global().clear();
+    }
+
+    // Adds a module of type T; `shaderFile` gives it a material named after the shader's file.
+    template <class T>
+    std::shared_ptr<T> add(const std::string& shaderFile = "") {
+        auto m = std::make_shared<T>();
+        if constexpr (requires { m->mat; }) {
+            if (!shaderFile.empty())
+                m->mat = std::make_shared<Platform::Material>(shader(shaderFile), shaderFile.substr(0, shaderFile.find('.')));
+        }
+        fx->modules.push_back(m);
+        return m;
+    }
+
+    // One frame of the stack at `size` into the camera target.
+    void renderStack(glm::ivec2 size = {320, 180}) {
+        Platform::RenderTextureDescriptor desc(size.x, size.y, Platform::Gfx::Format::RGBA16F, 0);
+        const Platform::RenderTargetIdentifier src(XRP::PropertyXRP::rt);
+        Platform::CommandBuffer cmd("FX");
+        cmd.getTemporaryRT(XRP::PropertyXRP::rt, desc);
+        cmd.setRenderTarget(src);
+        cmd.clearRenderTarget(true, true, Platform::Color(0, 0, 0, 1));
+        fx->render(cmd, *camera, desc, src, Platform::RenderTargetIdentifier::cameraTarget(), false);
+        cmd.releaseTemporaryRT(XRP::PropertyXRP::rt);
+        Platform::RenderContext context(device);
+        context.beginFrame(frameIndex++);
+        context.setupCameraProperties(*camera);
+        context.executeCommandBuffer(cmd);
+        context.submit();
+        context.endFrame();
+    }
+
+    Names drawList() const {
+        Names out;
+        for (const auto& d : device.draws()) out.push_back(d.material + ">" + d.target);
+        return out;
+    }
+    std::vector<const Platform::Gfx::RecordingDevice::Draw*> drawsOf(const std::string& material) const {
+        std::vector<const Platform::Gfx::RecordingDevice::Draw*> out;
+        for (const auto& d : device.draws())
+            if (d.material == material) out.push_back(&d);
+        return out;
+    }
+    const Platform::Gfx::RecordingDevice::Draw& uberDraw() const {
+        const auto draws = drawsOf("Uber");
+        EXPECT_EQ(draws.size(), 1u);
+        return *draws.front();
+    }
+    // The acquire command of the temporary `name` in the last frame ("'LevelSrc0' 960x540 ..."), or "".
+    std::string acquired(const std::string& name) const {
+        for (const auto& c : device.commands())
+            if (c.name == "AcquireTemporary" && c.detail.rfind("'" + name + "'", 0) == 0) return c.detail;
+        return "";
+    }
+    // The colour load action of the pass each draw of `material` went into, in order.
+    Names loadsOf(const std::string& material) const {
+        Names out;
+        std::string pass;
+        for (const auto& c : device.commands()) {
+            if (c.name == "BeginPass") pass = c.detail;
+            if (c.name == "Draw" && c.detail.rfind("'" + material + "'", 0) == 0)
+                out.push_back(pass.find("load=Load") != std::string::npos && pass.find("load=Load") < pass.find(" depth ") ? "Load"
+                                                                                                                            : "DontCare");
+        }
+        return out;
+    }
+
+    Platform::Gfx::RecordingDevice device{{320, 180}};
+    Platform::Scene scene;
+    Platform::Camera* camera = nullptr;
+    std::shared_ptr<FX::PostProcessingAsset> fx = std::make_shared<FX::PostProcessingAsset>();
+    int frameIndex = 1;
+};
+
+}  // namespace FxTest
