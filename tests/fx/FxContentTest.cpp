@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "FxRecording.h"
+#include "tests/core_util/TempFolder.h"
 #include "showroom/fx/FXTypes.h"
 #include "showroom/fx/ModuleBloom.h"
 #include "showroom/fx/ModuleColorGradingACESCurve.h"
@@ -77,6 +81,24 @@ TEST_F(FxContent, ShaderFilesAreSharedAssetsOfTheLibrary) {
     const auto missing = library.load("shaders/pipeline/NoSuch.shader");
     EXPECT_FALSE(missing);
     EXPECT_NE(missing.error.find("not found"), std::string::npos) << missing.error;
+}
+
+TEST(FxContentErrors, ABrokenShaderFileFailsTheStackWithTheFileNamed) {
+    FX::registerFXTypes();
+    TestSupport::TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "assets");
+    std::filesystem::create_directories(folder.path() / "shaders");
+    std::ofstream(folder.path() / "shaders/Broken.shader") << "{ \"name\": \"Broken\", \"passes\": [ ] ";
+    std::ofstream(folder.path() / "assets/stack.json") << R"({ "objects": [
+        { "id": 1, "type": "PostProcessingAsset", "fields": { "matUber": { "id": 2 } } },
+        { "id": 2, "type": "Material", "fields": { "shader": { "file": "../shaders/Broken.shader" } } } ] })";
+    Platform::ContentLibrary library(folder.path());
+    std::string error;
+    EXPECT_FALSE(library.loadAs<FX::PostProcessingAsset>("assets/stack.json", &error));
+    EXPECT_NE(error.find("assets/stack.json: /objects/1/fields/shader/file: cannot load 'shaders/Broken.shader'"), std::string::npos)
+        << error;
+    // The file does not stay cached as if it were good.
+    EXPECT_FALSE(library.load("shaders/Broken.shader"));
 }
 
 }  // namespace

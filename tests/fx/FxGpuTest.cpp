@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FxRecording.h"
 #include "showroom/fx/ColorGradingFunc.h"
 #include "showroom/fx/ModuleBloom.h"
 #include "showroom/fx/ModuleColorGradingHDR.h"
@@ -39,13 +40,6 @@ namespace FxTest {
 namespace {
 
 using namespace Platform;
-
-std::shared_ptr<Shader> shader(const std::string& file) {
-    static std::map<std::string, std::shared_ptr<Shader>> cache;
-    auto& s = cache[file];
-    if (!s) s = TestSupport::contentShader("pipeline/" + file);
-    return s;
-}
 
 // The table's cell coordinate t stands for this linear colour (the baking shader's encoding).
 double decodeCell(double t) { return std::exp2(t * 14.0 - 9.0) - std::exp2(-9.0); }
@@ -249,8 +243,10 @@ TEST_F(FxGpu, BloomSpreadsABrightPixelIntoAHaloOfTheExpectedEnergy) {
     for (int y = 0; y < 96; ++y)
         for (int x = 0; x < 96; ++x)
             if (x != 48 || y != 48) halo += out.pixel(x, y).g;
-    EXPECT_GT(halo, 0.6 * expected) << "halo energy";
-    EXPECT_LT(halo, 1.1 * expected) << "halo energy";
+    RecordProperty("haloEnergy", std::to_string(halo));
+    RecordProperty("haloEnergyExpected", std::to_string(expected));
+    EXPECT_GT(halo, 0.8 * expected) << "halo energy";
+    EXPECT_LT(halo, 1.05 * expected) << "halo energy";
     for (glm::ivec2 d : {glm::ivec2(3, 0), glm::ivec2(-3, 0), glm::ivec2(0, 3), glm::ivec2(0, -3)})
         EXPECT_GT(out.pixel(48 + d.x, 48 + d.y).g, 0.01f) << "the halo reaches 3 pixels " << d.x << "," << d.y;
     EXPECT_NEAR(out.pixel(51, 48).g, out.pixel(45, 48).g, 0.35f * out.pixel(51, 48).g) << "roughly symmetric";
@@ -295,6 +291,8 @@ TEST_F(FxGpu, FXAASoftensTheStepsOfAHardSlantedEdge) {
     const Gfx::Image smooth = run(picture(edge));
     const double before = edgeError(hard, inside);
     const double after = edgeError(smooth, inside);
+    RecordProperty("edgeErrorBefore", std::to_string(before));
+    RecordProperty("edgeErrorAfter", std::to_string(after));
     EXPECT_GT(before, 0.2) << "the hard edge";
     EXPECT_LT(after, 0.6 * before) << "error against the true coverage before " << before << ", after " << after;
     EXPECT_NEAR(smooth.pixel(10, 55).g, 0.0f, 1e-3f) << "flat areas stay as they were";

@@ -1,8 +1,9 @@
 #pragma once
-// The effect modules on the recording device: a game camera, a stack with the authored uber and copy
-// shaders, modules with materials of the authored shaders, one frame of the stack from
-// "_CameraColorTexture" into the camera target, and what the device recorded, by material and target.
+// The effect stack on the recording device: one frame of a stack from "_CameraColorTexture", and the load
+// actions of the passes; a fixture with a game camera, a stack with the authored uber and copy shaders,
+// modules with materials of the authored shaders, and what the device recorded, by material and target.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,38 @@ inline std::shared_ptr<Platform::Shader> shader(const std::string& file) {
     auto& s = cache[file];
     if (!s) s = TestSupport::contentShader("pipeline/" + file);
     return s;
+}
+
+// One frame on `device`: "_CameraColorTexture" of `size` cleared to black, then the stack from it into
+// `dst` (which may be "_CameraColorTexture" itself).
+inline void renderStackFrame(Platform::Gfx::RecordingDevice& device, Platform::Camera& camera, FX::PostProcessingAsset& fx,
+                             glm::ivec2 size, const Platform::RenderTargetIdentifier& dst, int frame) {
+    Platform::RenderTextureDescriptor desc(size.x, size.y, Platform::Gfx::Format::RGBA16F, 0);
+    const Platform::RenderTargetIdentifier src(XRP::PropertyXRP::rt);
+    Platform::CommandBuffer cmd("FX");
+    cmd.getTemporaryRT(XRP::PropertyXRP::rt, desc);
+    cmd.setRenderTarget(src);
+    cmd.clearRenderTarget(true, true, Platform::Color(0, 0, 0, 1));
+    fx.render(cmd, camera, desc, src, dst, false);
+    cmd.releaseTemporaryRT(XRP::PropertyXRP::rt);
+    Platform::RenderContext context(device);
+    context.beginFrame(frame);
+    context.setupCameraProperties(camera);
+    context.executeCommandBuffer(cmd);
+    context.submit();
+    context.endFrame();
+}
+
+// The colour load action ("Load" or "DontCare") of the pass each draw of `material` went into, in order.
+inline Names colourLoads(const Platform::Gfx::RecordingDevice& device, const std::string& material) {
+    Names out;
+    std::string pass;
+    for (const auto& c : device.commands()) {
+        if (c.name == "BeginPass") pass = c.detail;
+        if (c.name == "Draw" && c.detail.rfind("'" + material + "'", 0) == 0)
+            out.push_back(pass.find("load=Load") != std::string::npos && pass.find("load=Load") < pass.find(" depth ") ? "Load" : "DontCare");
+    }
+    return out;
 }
 
 class FxRecording : public ::testing::Test {
@@ -66,20 +99,7 @@ protected:
 
     // One frame of the stack at `size` into the camera target.
     void renderStack(glm::ivec2 size = {320, 180}) {
-        Platform::RenderTextureDescriptor desc(size.x, size.y, Platform::Gfx::Format::RGBA16F, 0);
-        const Platform::RenderTargetIdentifier src(XRP::PropertyXRP::rt);
-        Platform::CommandBuffer cmd("FX");
-        cmd.getTemporaryRT(XRP::PropertyXRP::rt, desc);
-        cmd.setRenderTarget(src);
-        cmd.clearRenderTarget(true, true, Platform::Color(0, 0, 0, 1));
-        fx->render(cmd, *camera, desc, src, Platform::RenderTargetIdentifier::cameraTarget(), false);
-        cmd.releaseTemporaryRT(XRP::PropertyXRP::rt);
-        Platform::RenderContext context(device);
-        context.beginFrame(frameIndex++);
-        context.setupCameraProperties(*camera);
-        context.executeCommandBuffer(cmd);
-        context.submit();
-        context.endFrame();
+        renderStackFrame(device, *camera, *fx, size, Platform::RenderTargetIdentifier::cameraTarget(), frameIndex++);
     }
 
     Names drawList() const {
@@ -104,18 +124,7 @@ protected:
             if (c.name == "AcquireTemporary" && c.detail.rfind("'" + name + "'", 0) == 0) return c.detail;
         return "";
     }
-    // The colour load action of the pass each draw of `material` went into, in order.
-    Names loadsOf(const std::string& material) const {
-        Names out;
-        std::string pass;
-        for (const auto& c : device.commands()) {
-            if (c.name == "BeginPass") pass = c.detail;
-            if (c.name == "Draw" && c.detail.rfind("'" + material + "'", 0) == 0)
-                out.push_back(pass.find("load=Load") != std::string::npos && pass.find("load=Load") < pass.find(" depth ") ? "Load"
-                                                                                                                            : "DontCare");
-        }
-        return out;
-    }
+    Names loadsOf(const std::string& material) const { return colourLoads(device, material); }
 
     Platform::Gfx::RecordingDevice device{{320, 180}};
     Platform::Scene scene;

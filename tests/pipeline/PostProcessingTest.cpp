@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "TestModules.h"
+#include "tests/fx/FxRecording.h"
 #include "showroom/fx/Func.h"
 #include "showroom/fx/PostProcessingAsset.h"
 #include "showroom/fx/Property.h"
@@ -65,38 +66,18 @@ protected:
     }
     // One frame: the scene colour in "_CameraColorTexture", the stack from it into `dst`.
     void renderStack(bool intoSource = false) {
-        Platform::RenderTextureDescriptor desc(320, 180, Platform::Gfx::Format::RGBA16F, 0);
-        const RenderTargetIdentifier src(XRP::PropertyXRP::rt);
-        const RenderTargetIdentifier dst = intoSource ? src : RenderTargetIdentifier::cameraTarget();
-        Platform::CommandBuffer cmd("FX");
-        cmd.getTemporaryRT(XRP::PropertyXRP::rt, desc);
-        cmd.setRenderTarget(src);
-        cmd.clearRenderTarget(true, true, Platform::Color(0, 0, 0, 1));
-        fx->render(cmd, *camera, desc, src, dst, false);
-        cmd.releaseTemporaryRT(XRP::PropertyXRP::rt);
-        Platform::RenderContext context(device);
-        context.beginFrame(1);
-        context.setupCameraProperties(*camera);
-        context.executeCommandBuffer(cmd);
-        context.submit();
-        context.endFrame();
+        const RenderTargetIdentifier dst = intoSource ? RenderTargetIdentifier(XRP::PropertyXRP::rt) : RenderTargetIdentifier::cameraTarget();
+        FxTest::renderStackFrame(device, *camera, *fx, {320, 180}, dst, 1);
     }
     Names drawList() const {
         Names out;
         for (const auto& d : device.draws()) out.push_back(d.material + ">" + d.target);
         return out;
     }
-    // The colour load action of the pass each draw went into, by material.
+    // The colour load action of the pass the first draw of `material` went into, or "none".
     std::string loadOf(const std::string& material) const {
-        std::string pass;
-        for (const auto& c : device.commands()) {
-            if (c.name == "BeginPass") pass = c.detail;
-            if (c.name == "Draw" && c.detail.find("'" + material + "'") == 0)
-                return pass.find("load=Load") != std::string::npos && pass.find("load=Load") < pass.find(" depth ")
-                           ? "Load"
-                           : "DontCare";
-        }
-        return "none";
+        const auto loads = FxTest::colourLoads(device, material);
+        return loads.empty() ? "none" : loads.front();
     }
     bool acquired(const std::string& name) const {
         for (const auto& c : device.commands())
