@@ -14,6 +14,7 @@
 #include "FxRecording.h"
 #include "showroom/fx/ColorGradingFunc.h"
 #include "showroom/fx/ModuleBloom.h"
+#include "showroom/fx/ModuleBlur.h"
 #include "showroom/fx/ModuleColorGradingHDR.h"
 #include "showroom/fx/ModuleFXAA.h"
 #include "showroom/fx/ModuleSharpen.h"
@@ -316,6 +317,25 @@ TEST_F(FxGpu, VignetteDarkensTheCornersByTheSetAmount) {
         EXPECT_NEAR(out.pixel(p.x, p.y).r, want(p.x, p.y), 2e-3f) << p.x << "," << p.y;
     EXPECT_LT(out.pixel(0, 0).r, 0.27f) << "the corner loses about half";
     EXPECT_GT(out.pixel(32, 18).r, 0.499f) << "the centre keeps its value";
+}
+
+// --- region blur -------------------------------------------------------------------------------------
+
+TEST_F(FxGpu, BlurSoftensOnlyItsRegion) {
+    start(128, 72);
+    auto blur = add<FX::ModuleBlur>("FXBlur.shader");
+    blur->setRegion(0, {0.25f, 0.25f, 0.75f, 0.75f}, 6.0f);
+    blur->setRegionNum(1);
+    // One-pixel stripes: blurred they become an even grey.
+    const auto stripes = [](int x, int) { return x % 2 ? Color(0.8f, 0.8f, 0.8f, 1) : Color(0.2f, 0.2f, 0.2f, 1); };
+    const Gfx::Image out = run(picture(stripes), Gfx::Format::RGBA8);
+    const auto contrast = [&](int x0, int y0) { return std::abs(out.pixel(x0 + 1, y0).g - out.pixel(x0, y0).g); };
+    EXPECT_LT(contrast(64, 36), 0.05f) << "inside the region the stripes are blurred away";
+    EXPECT_NEAR(out.pixel(64, 36).g, 0.5f, 0.12f) << "to about their mean";
+    EXPECT_GT(contrast(10, 36), 0.4f) << "left of the region stays sharp";
+    EXPECT_GT(contrast(64, 5), 0.4f) << "below the region stays sharp";
+    EXPECT_GT(contrast(32, 18), 0.4f) << "the rounded corner is cut off";
+    EXPECT_LT(contrast(40, 30), 0.05f) << "just inside the straight edge";
 }
 
 // --- clipping ----------------------------------------------------------------------------------------
