@@ -44,6 +44,7 @@ int view(const PreviewOptions& options) {
     PreviewSession session;
     PreviewSession::Setup setup;
     setup.car = options.car;
+    setup.fx = options.fx;
     setup.out = &std::cout;
     if (!session.start(*device, setup, error)) {
         std::cerr << "showroom-viewer: " << error << "\n";
