@@ -36,27 +36,15 @@ using Platform::RenderTargetIdentifier;
 
 constexpr const char* screen = Platform::Gfx::RecordingDevice::screenName;
 
-class PostProcessing : public ::testing::Test {
+// The stack's own suite: the uber and every module draw with the plain copy shader.
+class PostProcessing : public FxTest::FxRecording {
 protected:
     void SetUp() override {
-        Platform::Log::setConsoleOutput(false);
-        Platform::Screen::setSize(320, 180);
-        Platform::ShaderGlobals::global().clear();
-        Platform::Graphics::setDevice(&device);
-        camera = scene.createObject("Main Camera")->addComponent<Platform::Camera>();
+        FxRecording::SetUp();
         fx->matUber = std::make_shared<Platform::Material>(copyShader(), "Uber");
-        fx->shaderCopy = copyShader();
-    }
-    void TearDown() override {
-        for (const auto& d : device.diagnostics()) ADD_FAILURE() << d.message;
-        Platform::Graphics::setDevice(nullptr);
-        Platform::ShaderGlobals::global().clear();
     }
 
-    static std::shared_ptr<Platform::Shader> copyShader() {
-        static auto shader = TestSupport::contentShader("pipeline/FXCopy.shader");
-        return shader;
-    }
+    static std::shared_ptr<Platform::Shader> copyShader() { return FxTest::shader("FXCopy.shader"); }
     std::shared_ptr<TestModule> add(const std::string& name, bool writer, bool clip = false) {
         auto m = std::make_shared<TestModule>(name, writer, &log,
                                               std::make_shared<Platform::Material>(copyShader(), name + "Mat"));
@@ -69,26 +57,13 @@ protected:
         const RenderTargetIdentifier dst = intoSource ? RenderTargetIdentifier(XRP::PropertyXRP::rt) : RenderTargetIdentifier::cameraTarget();
         FxTest::renderStackFrame(device, *camera, *fx, {320, 180}, dst, 1);
     }
-    Names drawList() const {
-        Names out;
-        for (const auto& d : device.draws()) out.push_back(d.material + ">" + d.target);
-        return out;
-    }
     // The colour load action of the pass the first draw of `material` went into, or "none".
     std::string loadOf(const std::string& material) const {
         const auto loads = FxTest::colourLoads(device, material);
         return loads.empty() ? "none" : loads.front();
     }
-    bool acquired(const std::string& name) const {
-        for (const auto& c : device.commands())
-            if (c.name == "AcquireTemporary" && c.detail.find("'" + name + "'") == 0) return true;
-        return false;
-    }
+    bool acquired(const std::string& name) const { return !FxRecording::acquired(name).empty(); }
 
-    Platform::Gfx::RecordingDevice device{{320, 180}};
-    Platform::Scene scene;
-    Platform::Camera* camera = nullptr;
-    std::shared_ptr<FX::PostProcessingAsset> fx = std::make_shared<FX::PostProcessingAsset>();
     Names log;
 };
 
