@@ -206,6 +206,26 @@ TEST_F(FxGpu, ACESMapsKnownInputsToKnownOutputs) {
     EXPECT_NEAR(cell(table, 31, 31, 31).r, 1.0f, 0.002f) << "about 32 times white reaches white";
 }
 
+TEST_F(FxGpu, NeutralCurveRisesFromBlackToWhiteWithoutShiftingGrey) {
+    start(64, 32);
+    auto grading = add<FX::ModuleColorGradingHDR>("FXLutBake.shader");
+    grading->tonemapper = FX::Tonemapper::Neutral;
+    const Gfx::Image table = bakeTable(grading);
+    EXPECT_NEAR(cell(table, 0, 0, 0).g, 0.0f, 2e-3f) << "black stays black";
+    float last = -1.0f;
+    for (int t = 0; t < 32; ++t) {
+        const glm::vec3 grey = cell(table, t, t, t);
+        EXPECT_GT(grey.g, last) << "rises at cell " << t;
+        EXPECT_NEAR(grey.r, grey.g, 1e-3f) << "no hue shift at cell " << t;
+        EXPECT_NEAR(grey.b, grey.g, 1e-3f) << "no hue shift at cell " << t;
+        last = grey.g;
+        if (decodeCell(t / 31.0) >= 5.3) {
+            EXPECT_NEAR(grey.g, 1.0f, 2e-3f) << "white at 5.3 and above";
+            break;
+        }
+    }
+}
+
 TEST_F(FxGpu, IdentityTableThroughTheUberPassKeepsTheColours) {
     start(64, 32);
     add<FX::ModuleColorGradingHDR>("FXLutBake.shader");
