@@ -131,7 +131,9 @@ std::shared_ptr<Platform::Texture2D> GradientEx::makeTexture(const char* name) {
 
 bool GradientEx::fill(Platform::Texture2D& texture, std::span<const Platform::Gradient> gradients) {
     if (gradients.empty()) return false;
-    return texture.setPixels(getColors(texture.width(), texture.height(), gradients));
+    if (!texture.setPixels(getColors(texture.width(), texture.height(), gradients))) return false;
+    texture.apply();
+    return true;
 }
 
 }  // namespace Environment

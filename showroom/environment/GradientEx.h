@@ -44,7 +44,8 @@ public:
 
     // A numX × numY half-float RGBA texture, bilinear and clamped, named `name`, without content.
     static std::shared_ptr<Platform::Texture2D> makeTexture(const char* name);
-    // Fills `texture` (width × height) from the gradients; false, leaving it unchanged, for an empty list.
+    // Fills `texture` (width × height) from the gradients and marks it for upload; false, leaving it
+    // unchanged, for an empty list.
     static bool fill(Platform::Texture2D& texture, std::span<const Platform::Gradient> gradients);
 };
 

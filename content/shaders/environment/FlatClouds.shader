@@ -38,7 +38,7 @@ void main() {
 @@ frag
 // `_FlatCloudsParams`: x = 0.9 + 0.3 × cloud amount (coverage), y = edge sharpness, z = the layer's
 // height in metres, w = opacity scale. Lit by `_FlatCloudsLightColor` on the thin parts and
-// `_FlatCloudsAmbientColor` in the thick cores; faded towards the horizon and by `_Alpha` (the sky's
+// `_FlatCloudsAmbientColor` in the thick cores; dimmed by the horizon's brightness at night; faded towards the horizon and by `_Alpha` (the sky's
 // light-source density).
 uniform vec3 _WorldSpaceCameraPos;
 uniform vec4 _FlatCloudsLightColor;
@@ -47,6 +47,7 @@ uniform vec4 _FlatCloudsParams;
 uniform float _Alpha;
 uniform float _CloudScale;
 uniform vec4 _Seed;
+uniform vec4 skyColor;
 in vec3 v_direction;
 out vec4 fragColor;
 
@@ -86,6 +87,8 @@ void main() {
     float mask = smoothstep(threshold, threshold + width, n);
     float core = smoothstep(threshold, 1.0, n);
     vec3 color = mix(_FlatCloudsLightColor.rgb, _FlatCloudsAmbientColor.rgb, clamp(core * 1.3, 0.0, 1.0));
+    // The overcast colours hold at any hour: the horizon's brightness ("skyColor") dims them at night.
+    color *= clamp(dot(skyColor.rgb, vec3(0.2126, 0.7152, 0.0722)) * 4.0, 0.03, 1.0);
     float horizon = smoothstep(0.02, 0.25, d.y);
     fragColor = vec4(color, clamp(mask * horizon * _FlatCloudsParams.w * _Alpha, 0.0, 1.0));
 }

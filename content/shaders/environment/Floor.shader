@@ -3,7 +3,7 @@
   "queue": "Geometry",
   "properties": [
     {"name": "_Color", "type": "Color", "default": [0.42, 0.41, 0.4, 1]},
-    {"name": "_Variation", "type": "Float", "default": 0.18},
+    {"name": "_Variation", "type": "Float", "default": 0.1},
     {"name": "_Reflectance", "type": "Float", "default": 0.25},
     {"name": "_FadeStart", "type": "Float", "default": 0.25},
     {"name": "_WetDarkening", "type": "Float", "default": 0.55},
@@ -42,7 +42,7 @@ void main() {
 @@ frag
 // The ground around the car: a level plane of `_Color` with a soft mottling, lit by the directional
 // and ambient light, reflecting a little of the sky at grazing angles. Rain ("rainDensity") darkens it
-// and turns it into a mirror of the sky and the sun; snow ("snowDensity") dusts it white, thicker where
+// and turns it into a mirror of the sky and the sun, fully in the puddles; snow ("snowDensity") dusts it white, thicker where
 // the mottling is high. From `_FadeStart` of "skyRadius" outwards it fades into the horizon colour
 // "skyColor", so the floor ends in the sky without an edge. The car's ground shadow draws over it.
 uniform vec3 _WorldSpaceCameraPos;
@@ -85,14 +85,16 @@ vec3 sky(vec3 d) {
 
 void main() {
     vec2 p = v_worldPos.xz;
-    float mottle = noise(p * 0.35) * 0.6 + noise(p * 1.7) * 0.3 + noise(p * 9.0) * 0.1;
+    float mottle = noise(p * 0.6) * 0.5 + noise(p * 2.3) * 0.3 + noise(p * 11.0) * 0.2;
     vec3 albedo = _Color.rgb * (1.0 - _Variation * 0.5 + _Variation * mottle);
 
     float snow = clamp(snowDensity, 0.0, 1.0);
     float cover = snow > 0.0 ? smoothstep(0.15, 0.75, snow * 1.1 + (mottle - 0.5) * 0.5) : 0.0;
     albedo = mix(albedo, _SnowColor.rgb, cover);
     float wet = clamp(rainDensity, 0.0, 1.0) * (1.0 - cover);
-    albedo *= mix(1.0, _WetDarkening, wet);
+    // Standing water collects where the large-scale mottling is low, more of it the harder it rains.
+    float puddle = smoothstep(0.5 - 0.25 * wet, 0.42 - 0.25 * wet, noise(p * 0.35 + 7.3)) * smoothstep(0.2, 0.7, wet);
+    albedo *= mix(1.0, _WetDarkening, wet) * (1.0 - 0.8 * puddle);
 
     vec3 n = vec3(0.0, 1.0, 0.0);
     vec3 l = normalize(_WorldSpaceLightPos0.xyz + vec3(0.0, 1e-6, 0.0));
@@ -101,10 +103,12 @@ void main() {
 
     vec3 r = reflect(-v, n);
     float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(v, n), 0.0), 5.0);
-    float mirror = mix(_Reflectance * 0.3, 1.0, wet) * (1.0 - cover);
+    // Standing water shows the sky at every angle (a film over a dark ground), not only at grazing ones.
+    fresnel = mix(fresnel, 0.35 + 0.65 * fresnel, puddle);
+    float mirror = mix(mix(_Reflectance * 0.3, 0.7, wet), 1.0, puddle) * (1.0 - cover);
     color += sky(r) * fresnel * mirror;
-    float shininess = mix(24.0, 600.0, wet);
-    color += _LightColor0.rgb * pow(max(dot(r, l), 0.0), shininess) * mix(0.02, 1.5, wet) * (1.0 - cover) * step(0.0, l.y);
+    float shininess = mix(mix(24.0, 300.0, wet), 2000.0, puddle);
+    color += _LightColor0.rgb * pow(max(dot(r, l), 0.0), shininess) * mix(mix(0.02, 1.0, wet), 4.0, puddle) * (1.0 - cover) * step(0.0, l.y);
 
     float fade = smoothstep(_FadeStart * skyRadius, skyRadius, length(p));
     fragColor = vec4(mix(color, skyColor.rgb, fade), 1.0);

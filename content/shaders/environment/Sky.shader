@@ -5,9 +5,9 @@
     {"name": "skyTex", "type": "Texture2D", "default": "black"},
     {"name": "_HorizonExponent", "type": "Float", "default": 0.42},
     {"name": "_SunHaloSize", "type": "Float", "default": 7.0},
-    {"name": "_SunHaloIntensity", "type": "Float", "default": 0.35},
+    {"name": "_SunHaloIntensity", "type": "Float", "default": 0.2},
     {"name": "_SunGlowSize", "type": "Float", "default": 90.0},
-    {"name": "_SunGlowIntensity", "type": "Float", "default": 1.2},
+    {"name": "_SunGlowIntensity", "type": "Float", "default": 0.7},
     {"name": "_Exposure", "type": "Float", "default": 1.0}
   ],
   "include": ["common"],
