@@ -168,6 +168,23 @@ TEST_F(SkySystemTest, SkyAndSunColoursFollowTimeOvercastThemeAndDensity) {
     EXPECT_EQ(globalVector(Property::colorSun), glm::vec4(0.0f)) << "hidden: no sun";
 }
 
+TEST_F(SkySystemTest, AThemeSwitchUploadsTheOtherGradients) {
+    const auto uploads = [&] {
+        int n = 0;
+        for (const auto& c : device.commands())
+            if (c.name == "UploadTexture" && c.detail.find("'texSkyGradient'") != std::string::npos) ++n;
+        return n;
+    };
+    show();
+    frame();
+    ASSERT_EQ(uploads(), 1);
+    frame();
+    EXPECT_EQ(uploads(), 1) << "nothing changed";
+    sky->setIsDarkTheme(true);
+    frame();
+    EXPECT_EQ(uploads(), 2) << "the dark gradients reach the GPU before the blit";
+}
+
 TEST_F(SkySystemTest, EventsAndRenderRequestsFollowTheUpdates) {
     int changes = 0;
     int processes = 0;
