@@ -90,6 +90,7 @@ protected:
     }
     void TearDown() override {
         if (object) object->setActive(false);
+        for (const auto& d : device.diagnostics()) ADD_FAILURE() << Platform::Gfx::toString(d.kind) << ": " << d.message;
         Platform::Graphics::setDevice(nullptr);
         Platform::ShaderGlobals::global().clear();
         XRP::ReflectionSystem::reset();
