@@ -25,5 +25,6 @@ const int Property::_Alpha = PropertyId::of("_Alpha");
 const int Property::isDarkTheme = PropertyId::of("isDarkTheme");
 const int Property::rainDensity = PropertyId::of("rainDensity");
 const int Property::snowDensity = PropertyId::of("snowDensity");
+const int Property::face = PropertyId::of("face");
 
 }  // namespace Environment

@@ -24,6 +24,7 @@ struct Property {
     // The floor's weather: global precipitation amounts (rain density × sky density, likewise snow).
     static const int rainDensity;               // "rainDensity"
     static const int snowDensity;               // "snowDensity"
+    static const int face;                      // "face": cube face the sky cube material writes
 };
 
 }  // namespace Environment

@@ -20,7 +20,7 @@ constexpr const char* prefabFile = "assets/environment/SkySystem.json";
 constexpr const char* materialsFile = "assets/environment/materials.json";
 
 struct Materials {
-    std::shared_ptr<Platform::Material> background, floorBright, floorDark, clouds, sun, moon;
+    std::shared_ptr<Platform::Material> background, skyCube, floorBright, floorDark, clouds, sun, moon;
     std::shared_ptr<Platform::Shader> shaderRT, shaderReflection;
 };
 
@@ -65,7 +65,8 @@ bool readMaterials(const std::filesystem::path& path, const Platform::ShaderLook
         if (!slot) error = path.string() + ": \"" + key + "\": " + why;
         return slot != nullptr;
     };
-    return material("matBackground", out.background) && material("matFloorBright", out.floorBright) &&
+    return material("matBackground", out.background) && material("matSkyCube", out.skyCube) &&
+           material("matFloorBright", out.floorBright) &&
            material("matFloorDark", out.floorDark) && material("matClouds", out.clouds) && material("matSun", out.sun) &&
            material("matMoon", out.moon) && shader("shaderRT", out.shaderRT) && shader("shaderReflection", out.shaderReflection);
 }
@@ -98,6 +99,7 @@ std::optional<SkyContent> loadSkyContent(Platform::Scene& scene, const std::file
     SkySystem& sky = *content.skySystem;
     sky.sky.shaderRT = materials.shaderRT;
     sky.reflection.shader = materials.shaderReflection;
+    sky.reflection.matSky = materials.skyCube;
     sky.floor.matFloorBright = materials.floorBright;
     sky.floor.matFloorDark = materials.floorDark;
     const auto quad = Platform::Primitives::quad();

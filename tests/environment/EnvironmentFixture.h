@@ -122,6 +122,8 @@ protected:
         s.planet.star = stars;
         s.planet.shootingStar = shootingStars;
         s.reflection.shader = TestSupport::contentShader("ReflectionFilter.shader");
+        s.reflection.matSky = std::make_shared<Platform::Material>(TestSupport::contentShader("environment/Sky.shader"), "SkyCube");
+        s.reflection.matSky->enableKeyword("SKY_CUBE");
         s.rain.rainDropNum = 5;
         s.snow.snowDropNum = 7;
     }

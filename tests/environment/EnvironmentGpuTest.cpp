@@ -111,8 +111,8 @@ protected:
 
         // The test object: a body with a cabin on four wheels that stand on the floor, and its soft
         // ground shadow.
-        auto paint = std::make_shared<Material>(TestSupport::contentShader("Lit.shader"), "Paint");
-        paint->setColor("_Color", Color(0.5f, 0.05f, 0.04f, 1.0f));
+        // The car paint reflects the environment's own sky cube map, filtered by the reflection system.
+        auto paint = std::make_shared<Material>(TestSupport::contentShader("CarPaint.shader"), "Paint");
         place(Primitives::cube(), paint, {0.0f, 0.64f, 0.0f}, {1.8f, 0.62f, 4.3f});
         place(Primitives::cube(), paint, {0.0f, 1.19f, -0.25f}, {1.5f, 0.5f, 2.3f});
         auto tyre = std::make_shared<Material>(TestSupport::contentShader("Lit.shader"), "Tyre");

@@ -211,16 +211,23 @@ TEST_F(SkySystemTest, EventsAndRenderRequestsFollowTheUpdates) {
 }
 
 TEST_F(SkySystemTest, EveryShowSetsUpAndEveryHideReleasesEveryTexture) {
+    // A first show and hide makes the device's built-in default textures (the filter's unbound
+    // samplers read them), which it keeps; everything the environment makes must go at every hide.
+    show();
+    frame();
+    hide();
     frame();
     const std::size_t before = device.aliveTextures();
     for (int round = 0; round < 2; ++round) {
         show();
         ASSERT_TRUE(sky->sky.tex && sky->sky.rt && sky->yin.skyTexOverride) << round;
         frame();
+        ASSERT_TRUE(sky->reflection.skyCube()) << "the live sky is the reflection source";
+        EXPECT_EQ(XRP::ReflectionSystem::src(), sky->reflection.skyCube());
         EXPECT_GT(device.aliveTextures(), before) << "the sky gradient was blitted on the device";
         EXPECT_EQ(Platform::ShaderGlobals::global().values().getTexture(Property::skyTex), sky->sky.rt) << round;
         hide();
-        EXPECT_FALSE(sky->sky.tex || sky->sky.rt || sky->yin.skyTexOverride) << round;
+        EXPECT_FALSE(sky->sky.tex || sky->sky.rt || sky->yin.skyTexOverride || sky->reflection.skyCube()) << round;
         frame();
         EXPECT_EQ(device.aliveTextures(), before) << "round " << round;
     }

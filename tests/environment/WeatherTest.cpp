@@ -267,6 +267,19 @@ TEST_F(WeatherTest, LightsReachThePipelineOnlyWhileTheSkyIsTheLightSource) {
 TEST_F(WeatherTest, ReflectionSourceSetsUpTheReflectionSystemOnce) {
     show();
     frame();
+    // Until a lighting set gives one, the live sky is the source, filtered into the reflection map.
+    ASSERT_TRUE(sky->reflection.skyCube());
+    EXPECT_EQ(XRP::ReflectionSystem::src(), sky->reflection.skyCube());
+    EXPECT_EQ(sky->reflection.skyCube()->dimension(), Platform::TextureDimension::Cube);
+    const auto skyDraws = [&] {
+        int n = 0;
+        for (const auto& d : device.draws()) n += d.target.find("rtSkyCube") != std::string::npos;
+        return n;
+    };
+    device.clearRecords();
+    sky->setTime(0.3f);
+    frame();
+    EXPECT_EQ(skyDraws(), 6) << "a time change renders the six faces of the sky of the hour";
     auto cube = std::make_shared<Platform::Cubemap>(8, Platform::TextureFormat::RGBA16F);
     sky->reflection.setSrc(cube);
     const auto material = XRP::ReflectionSystem::mat();
@@ -277,6 +290,12 @@ TEST_F(WeatherTest, ReflectionSourceSetsUpTheReflectionSystemOnce) {
     sky->reflection.setSrc(cube);
     EXPECT_EQ(XRP::ReflectionSystem::mat(), material) << "the same texture: no new material";
     EXPECT_FALSE(sky->reflection.isDirty);
+    EXPECT_FALSE(sky->reflection.skyCube()) << "the lighting set's map replaces the sky";
+    device.clearRecords();
+    sky->setTime(0.4f);
+    frame();
+    EXPECT_EQ(skyDraws(), 0);
+    EXPECT_EQ(XRP::ReflectionSystem::src(), cube);
 }
 
 }  // namespace
