@@ -113,6 +113,7 @@ protected:
         // ground shadow.
         // The car paint reflects the environment's own sky cube map, filtered by the reflection system.
         auto paint = std::make_shared<Material>(TestSupport::contentShader("CarPaint.shader"), "Paint");
+        paint->setColor("_Color", Color(0.45f, 0.03f, 0.025f, 1.0f));
         place(Primitives::cube(), paint, {0.0f, 0.64f, 0.0f}, {1.8f, 0.62f, 4.3f});
         place(Primitives::cube(), paint, {0.0f, 1.19f, -0.25f}, {1.5f, 0.5f, 2.3f});
         auto tyre = std::make_shared<Material>(TestSupport::contentShader("Lit.shader"), "Tyre");
