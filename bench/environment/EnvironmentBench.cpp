@@ -104,6 +104,11 @@ void BM_SkyFrameInRain1280x720(benchmark::State& state) {
     system.rain.setDensity(1.0f);
     Platform::Gfx::cmd::Attachment screen;
     screen.screen = true;
+    // Past the set-up: the first update filters the whole reflection map, later frames are steady.
+    for (int i = 0; i < 30; ++i) {
+        sky.player->step(1.0f / 60.0f);
+        Platform::RenderPipelineManager::renderFrame(*device);
+    }
     for (auto _ : state) {
         sky.player->step(1.0f / 60.0f);
         Platform::RenderPipelineManager::renderFrame(*device);
@@ -131,7 +136,7 @@ void BM_ModuleUpdateAfterTimeChange(benchmark::State& state) {
         draws += device.draws().size();
         device.clearRecords();
     }
-    // The sky gradient blit, once per update.
+    // The sky gradient blit, the six faces of the sky cube map and the first reflection filter slice.
     state.counters["draws/update"] = double(draws) / double(state.iterations());
 }
 BENCHMARK(BM_ModuleUpdateAfterTimeChange)->Unit(benchmark::kMicrosecond);
