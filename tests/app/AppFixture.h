@@ -150,6 +150,7 @@ public:
         host->defineClass(std::string(Controller::App::API_Bridge::hostClassName), methods);
         Platform::HostBridge::setCurrent(host);
         buildScene();
+        listener();
     }
 
     void TearDown() override {
@@ -266,10 +267,11 @@ public:
         carRoot = nullptr;
     }
 
+    // The listener the host received last (kept, so that clearing the recorded calls keeps it).
     std::shared_ptr<Platform::HostProxy> listener() const {
-        auto call = host->lastCall("setListenerAndroid_Lmuex");
-        if (!call || call->args.empty()) return nullptr;
-        return std::get<std::shared_ptr<Platform::HostProxy>>(call->args[0]);
+        if (auto call = host->lastCall("setListenerAndroid_Lmuex"); call && !call->args.empty())
+            listener_ = std::get<std::shared_ptr<Platform::HostProxy>>(call->args[0]);
+        return listener_;
     }
     // The host's call by name; the JSON text (or the boolean of isCarReady as "true"/"false").
     std::string send(std::string_view method, std::vector<Platform::HostValue> args = {}) const {
@@ -314,6 +316,7 @@ public:
     RecordingPageScene* blank = nullptr;
     RecordingPageScene* energy = nullptr;
     Platform::SceneObject* carRoot = nullptr;
+    mutable std::shared_ptr<Platform::HostProxy> listener_;
 };
 
 // {"result":...,"message":"..."} as the host receives it.
