@@ -140,6 +140,7 @@ public:
                         testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
         std::filesystem::remove(settingsFile);
         settings = std::make_shared<Platform::Settings>(settingsFile);
+        for (const auto& [key, value] : storedSettings) settings->setInt(key, value);
         frames = std::make_unique<TestSupport::DispatcherFrames>(frameTime);
         pipelineAsset = std::make_shared<CarRP::CarPipelineAsset>();
         Platform::RenderPipelineManager::setActiveAsset(pipelineAsset);
@@ -292,6 +293,8 @@ public:
     void frame(int n = 1) { frames->frames(n); }
     float extraTime() const { return CarRP::CarPipeline::timerCallback().extraTime; }
 
+    // Persisted values present before the module starts; derived fixtures fill it in their constructor.
+    std::vector<std::pair<std::string, int>> storedSettings;
     std::filesystem::path settingsFile;
     std::shared_ptr<Platform::Settings> settings;
     std::unique_ptr<TestSupport::DispatcherFrames> frames;
