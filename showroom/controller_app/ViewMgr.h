@@ -38,7 +38,7 @@ public:
     Common::Tools::AnimEx& animCam() { return *animCam_; }
     const glm::vec2& layoutOffsetEnd() const { return layoutOffsetEnd_; }
 
-    // The flight's easing: 0 at p = 0, 1 at p = 1, rising without overshoot, fast first, settling slowly.
+    // The flight's easing: 0 at p = 0, 1 at p = 1, rising without overshoot and settling slowly.
     static float ease(float p);
 
 private:
