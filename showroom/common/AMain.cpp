@@ -61,8 +61,13 @@ void AMain::setFX(bool v) {
     CarRP::CarPipeline::startRender(0.1f);
 }
 
+std::shared_ptr<const HostView> AMain::hostView() const {
+    std::lock_guard lock(hostViewMutex_);
+    return hostView_;
+}
+
 void AMain::publishHostView(std::int32_t page, glm::vec2 defaultFovRange) {
-    const auto previous = hostView_.load();
+    const auto previous = hostView();
     auto view = std::make_shared<HostView>();
     view->page = page;
     view->defaultFovRange = defaultFovRange;
@@ -83,7 +88,8 @@ void AMain::publishHostView(std::int32_t page, glm::vec2 defaultFovRange) {
         else
             view->carType = std::make_shared<std::atomic<Car::CarType>>(c->carType.load());
     }
-    hostView_.store(std::move(view));
+    std::lock_guard lock(hostViewMutex_);
+    hostView_ = std::move(view);
 }
 
 }  // namespace Common

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -57,7 +58,7 @@ public:
     void setFX(bool v);
 
     // The latest published snapshot; never null. Any thread.
-    std::shared_ptr<const HostView> hostView() const { return hostView_.load(); }
+    std::shared_ptr<const HostView> hostView() const;
 
     // Authored.
     Platform::Ref<XInput::CamController> camController;
@@ -76,7 +77,10 @@ protected:
 private:
     Platform::Ref<Car::ACarBase> car_;
     std::shared_ptr<Controller::LightingAsset> lightingAsset_;
-    std::atomic<std::shared_ptr<const HostView>> hostView_;
+    // Written by the main thread, read by host threads. A mutex rather than std::atomic<std::shared_ptr>:
+    // libstdc++ 12's atomic shared pointer is reported as racing by ThreadSanitizer.
+    mutable std::mutex hostViewMutex_;
+    std::shared_ptr<const HostView> hostView_;
     std::uint64_t resizeHandler_ = 0;
     std::uint64_t changeHandler_ = 0;
 };

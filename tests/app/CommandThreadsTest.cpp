@@ -102,6 +102,9 @@ TEST_F(CommandThreads, RandomCommandsFromEightThreadsWhileCarsComeAndGo) {
     frame();
 
     std::atomic<int> running{threads};
+    // Workers send in bursts of 250 and wait for the next frame between bursts, so that commands keep
+    // arriving across many car swaps instead of all landing in the first frames.
+    std::atomic<int> frameNo{0};
     std::atomic<int> invalid{0};
     std::vector<std::thread> workers;
     auto proxy = listener();
@@ -110,6 +113,10 @@ TEST_F(CommandThreads, RandomCommandsFromEightThreadsWhileCarsComeAndGo) {
             std::mt19937 rng(1234u + static_cast<unsigned>(t));
             const auto& list = commands();
             for (int i = 0; i < perThread; ++i) {
+                if (i % 250 == 249) {
+                    const int seen = frameNo.load();
+                    while (frameNo.load() == seen) std::this_thread::yield();
+                }
                 const Command& c = list[rng() % list.size()];
                 const HostValue answer = proxy->invoke(c.method, c.args(rng));
                 if (std::string_view(c.method) == "isCarReady") {
@@ -130,6 +137,7 @@ TEST_F(CommandThreads, RandomCommandsFromEightThreadsWhileCarsComeAndGo) {
         frame();
         ++frameCount;
         swapCar();
+        ++frameNo;
     }
     for (auto& w : workers) w.join();
     frame(2);
