@@ -63,6 +63,8 @@ API::API(Main* m)
     API_Bridge::onGameReady();
 }
 
+API::~API() { API_Bridge::release(this); }
+
 std::optional<API::ResultMessage> API::checkUnit(const char* name, float value) {
     if (value >= 0.0f && value <= 1.0f) return std::nullopt;
     return ResultMessage{false, format("{0} : value({1}) out of range(0 ~ 1)", {name, floatText(value)})};

@@ -27,6 +27,8 @@ class Main;
 class API final : public Common::AAPI, public API_Bridge_Interface {
 public:
     explicit API(Main* main);
+    // Leaves the bridge, so that later host commands are refused instead of reaching a freed interface.
+    ~API() override;
 
     ResultMessage setCarType(const std::string& strType) override { return AAPI::setCarType(strType); }
     ResultMessage setCarPaint(int v) override { return AAPI::setCarPaint(v); }

@@ -45,6 +45,10 @@ void send(std::string_view callback, std::initializer_list<Platform::HostValue> 
 
 }  // namespace
 
+void API_Bridge::release(API_Bridge_Interface* commands) {
+    api.compare_exchange_strong(commands, nullptr, std::memory_order_acq_rel);
+}
+
 void API_Bridge::setup(API_Bridge_Interface* commands) {
     api.store(commands, std::memory_order_release);
 

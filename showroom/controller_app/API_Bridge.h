@@ -17,6 +17,9 @@ public:
     // Stores api, looks the host class up, builds the listener and hands it to the host. Main thread, once per
     // start-up, before any command can arrive. api must outlive every command the host sends afterwards.
     static void setup(API_Bridge_Interface* api);
+    // Forgets api when it is the registered command interface (its owner is going away); commands that
+    // arrive later answer "<command> failed, the module is not running". Main thread.
+    static void release(API_Bridge_Interface* api);
 
     // Forwarders: each calls the same command on the stored api and returns its answer unchanged. The host's
     // threads; only reached through the listener, so setup has run.

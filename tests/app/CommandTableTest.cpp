@@ -229,3 +229,19 @@ TEST(CarTypeParse, NamesNumbersAndLists) {
 
 }  // namespace
 }  // namespace AppTest
+
+namespace AppTest {
+namespace {
+
+TEST_F(CommandTable, AfterTheRootIsGoneCommandsAreRefusedNotCrashed) {
+    auto proxy = listener();
+    Platform::destroy(mainObject);
+    mainObject = nullptr;
+    frame();
+    EXPECT_EQ(std::get<std::string>(proxy->invoke("setDoor", std::vector<HostValue>{0, 1.0f})),
+              json(false, "setDoor failed, the module is not running"));
+    EXPECT_EQ(std::get<bool>(proxy->invoke("isCarReady", std::vector<HostValue>{std::string("x")})), false);
+}
+
+}  // namespace
+}  // namespace AppTest
