@@ -118,6 +118,7 @@ void BM_Command(benchmark::State& state) {
     std::vector<double> samples;
     samples.reserve(1 << 16);
     std::size_t calls = 0;
+    a.frame();
     for (auto _ : state) {
         const auto start = Clock::now();
         auto answer = a.listener->invoke(command.method, command.args);
@@ -130,9 +131,6 @@ void BM_Command(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.PauseTiming();
-    a.frame();
-    state.ResumeTiming();
     std::sort(samples.begin(), samples.end());
     if (!samples.empty()) {
         state.counters["p50_ns"] = samples[samples.size() / 2];
