@@ -276,44 +276,30 @@ API::ResultMessage API::setTime(float value, bool isAnim) {
     return {true, "setTime Success"};
 }
 
-API::ResultMessage API::setRainy(float value, bool isAnim) {
+API::ResultMessage API::setSkyWeather(const char* name, float value, std::function<void(ISkySystemWeather&)> work) {
     if (!isDefault(*amain->hostView())) return warningIgnoreNotDefaultPage;
-    if (auto refused = checkUnit("setRainy", value)) return *refused;
+    if (auto refused = checkUnit(name, value)) return *refused;
     Main* m = main;
-    Dispatcher::BeginInvoke([m, value, isAnim] {
-        if (ISkySystemWeather* sky = m->skySystemWeather()) sky->setRainy(value, isAnim);
+    Dispatcher::BeginInvoke([m, work = std::move(work)] {
+        if (ISkySystemWeather* sky = m->skySystemWeather()) work(*sky);
     });
-    return {true, "setRainy Success"};
+    return {true, std::string(name) + " Success"};
+}
+
+API::ResultMessage API::setRainy(float value, bool isAnim) {
+    return setSkyWeather("setRainy", value, [value, isAnim](ISkySystemWeather& sky) { sky.setRainy(value, isAnim); });
 }
 
 API::ResultMessage API::setSnowy(float value, bool isAnim) {
-    if (!isDefault(*amain->hostView())) return warningIgnoreNotDefaultPage;
-    if (auto refused = checkUnit("setSnowy", value)) return *refused;
-    Main* m = main;
-    Dispatcher::BeginInvoke([m, value, isAnim] {
-        if (ISkySystemWeather* sky = m->skySystemWeather()) sky->setSnowy(value, isAnim);
-    });
-    return {true, "setSnowy Success"};
+    return setSkyWeather("setSnowy", value, [value, isAnim](ISkySystemWeather& sky) { sky.setSnowy(value, isAnim); });
 }
 
 API::ResultMessage API::setCloudy(float value, bool isAnim) {
-    if (!isDefault(*amain->hostView())) return warningIgnoreNotDefaultPage;
-    if (auto refused = checkUnit("setCloudy", value)) return *refused;
-    Main* m = main;
-    Dispatcher::BeginInvoke([m, value, isAnim] {
-        if (ISkySystemWeather* sky = m->skySystemWeather()) sky->animCloudy().setProgress(value, isAnim);
-    });
-    return {true, "setCloudy Success"};
+    return setSkyWeather("setCloudy", value, [value, isAnim](ISkySystemWeather& sky) { sky.animCloudy().setProgress(value, isAnim); });
 }
 
 API::ResultMessage API::setYin(float value, bool isAnim) {
-    if (!isDefault(*amain->hostView())) return warningIgnoreNotDefaultPage;
-    if (auto refused = checkUnit("setYin", value)) return *refused;
-    Main* m = main;
-    Dispatcher::BeginInvoke([m, value, isAnim] {
-        if (ISkySystemWeather* sky = m->skySystemWeather()) sky->animYin().setProgress(value, isAnim);
-    });
-    return {true, "setYin Success"};
+    return setSkyWeather("setYin", value, [value, isAnim](ISkySystemWeather& sky) { sky.animYin().setProgress(value, isAnim); });
 }
 
 API::ResultMessage API::setRenderExtraTime(float timeDefault, float timeFX) {

@@ -20,6 +20,7 @@ class CarController;
 namespace Controller::App {
 
 class DriveMgr;
+class ISkySystemWeather;
 class EffectMgr;
 class LoaderOuterController;
 class Main;
@@ -81,6 +82,8 @@ public:
 private:
     // The shared check of setDoor and setDoorWindow.
     ResultMessage setDoorPart(const char* name, int index, float value, bool window);
+    // The weather commands: default page, a value in 0..1, then plain work on the sky-system scene.
+    ResultMessage setSkyWeather(const char* name, float value, std::function<void(ISkySystemWeather&)> work);
     // A value that must lie in 0..1 (R01); empty when it does.
     static std::optional<ResultMessage> checkUnit(const char* name, float value);
     // Work on the car of `view` as a CarController, skipped when the car is of another kind.

@@ -33,6 +33,7 @@
 #include "showroom/controller_app/Main.h"
 #include "showroom/fx/PostProcessingAsset.h"
 #include "showroom/x_input/CamControllerPreset.h"
+#include "showroom/x_input/TriggerSphere.h"
 #include "showroom/xrp/MeshRenderAsset.h"
 #include "showroom/xrp/MeshRenderDrawer.h"
 #include "showroom/xrp/RenderProxy.h"
@@ -227,6 +228,11 @@ public:
         main->sceneBlank = blank;
         main->sceneEnergyCenter = energy;
 
+        // The car trigger: a sphere around the car's place at the orbit point.
+        carTrigger = scene.createObject("CarTrigger")->addComponent<XInput::TriggerSphere>();
+        carTrigger->radius = 1.5f;
+        main->triggerCar = carTrigger;
+
         for (int i = 0; i < 15; ++i) {
             std::shared_ptr<XInput::CamPreset> preset;
             if (i == 0) {
@@ -313,6 +319,7 @@ public:
     Platform::Transform* road = nullptr;
     Platform::Transform* sentry = nullptr;
     XRP::RenderProxy* proxy = nullptr;
+    XInput::TriggerSphere* carTrigger = nullptr;
     RecordingScene* sky = nullptr;
     RecordingScene* festival = nullptr;
     RecordingPageScene* charger = nullptr;

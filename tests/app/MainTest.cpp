@@ -12,6 +12,7 @@
 #include "showroom/controller_app/ExtraMgr.h"
 #include "showroom/controller_app/HighlightMgr.h"
 #include "showroom/controller_app/LicenseMgr.h"
+#include "showroom/controller_app/LightMgr.h"
 #include "showroom/controller_app/SceneMgr.h"
 #include "showroom/controller_app/ViewMgr.h"
 #include "showroom/x_input/TriggerSphere.h"
@@ -117,16 +118,31 @@ TEST_F(MainStart, ATapRunsOnlyTheNearerTrigger) {
     EXPECT_EQ(nearHits + farHits, 1) << "a tap that hits nothing does nothing";
 }
 
-TEST_F(MainStart, TheCarTriggerSendsOnClickCarOnlyWithACar) {
-    auto* trigger = frames->scene().createObject("CarTrigger")->addComponent<XInput::TriggerSphere>();
-    main->triggerCar = trigger;
-    // The action is wired at start; a trigger set later gets it from a new start, so wire it as start does.
-    trigger->onTrigger = [this] { main->onClickCar(); };
-    trigger->onTrigger();
-    EXPECT_EQ(calls("onClickCar"), 0u);
+TEST_F(MainStart, ATapOnTheCarSendsOnClickCarOnlyWithACar) {
+    Platform::Screen::setSize(320, 180);
+    frame();
+    const glm::vec2 centre{camera->pixelWidth() * 0.5f, camera->pixelHeight() * 0.5f};
+    main->onClickEnd(centre, 0.1f);
+    EXPECT_EQ(calls("onClickCar"), 0u) << "no car, no click";
     loadTestCar();
-    trigger->onTrigger();
+    main->onClickEnd(centre, 0.1f);
     EXPECT_EQ(calls("onClickCar"), 1u);
+    main->onClickEnd({2.0f, 2.0f}, 0.1f);
+    EXPECT_EQ(calls("onClickCar"), 1u) << "a tap beside the car";
+}
+
+TEST_F(MainStart, TheLightManagerFollowsOnlyAGivenTarget) {
+    XRP::XPipeline::_LightColor0 = {0.5f, 0.5f, 0.5f, 1.0f};
+    main->lightMgr->updateLight();
+    EXPECT_FLOAT_EQ(XRP::XPipeline::_LightColor0.r, 0.5f) << "no target: nothing changes";
+    EXPECT_EQ(main->lightMgr->cur, sky->lightProcessData()) << "the current source is the default scene's";
+    festival->setDensity(0.0f);
+    main->lightMgr->transitionTo(festival);
+    frame(8);
+    EXPECT_FLOAT_EQ(festival->density(), 1.0f);
+    EXPECT_FLOAT_EQ(sky->density(), 0.0f);
+    EXPECT_EQ(main->lightMgr->cur, festival);
+    EXPECT_FLOAT_EQ(XRP::XPipeline::_LightColor0.r, 1.0f) << "the target's direct colour";
 }
 
 TEST_F(MainStart, ShowCarDrivesInOnceAndIgnoresAShownCar) {
