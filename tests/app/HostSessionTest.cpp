@@ -1,0 +1,111 @@
+// A host session against the real root over loopback HTTP: the demo sedan is packed by bundle-tool and
+// served by the bundle server; the host sets the bundle path, loads the car with setCar, receives the
+// load callbacks, shows it, drives a mix of commands, removes it and clears the cache, checking every
+// answer and callback.
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "AppFixture.h"
+#include "apps/bundle-tool/PackCar.h"
+#include "apps/bundle-tool/PackLighting.h"
+#include "apps/bundle-tool/ToolTypes.h"
+#include "apps/demo-cars/DemoCars.h"
+#include "platform/assets/server/BundleServer.h"
+#include "platform/gfx/Image.h"
+#include "showroom/controller/VersionAsset.h"
+#include "showroom/controller_app/LicenseMgr.h"
+
+namespace AppTest {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path bundles() { return fs::temp_directory_path() / ("showroom-app-bundles-" + std::to_string(::getpid())); }
+
+class HostSession : public AppFixture {
+public:
+    static void SetUpTestSuite() {
+        Platform::Log::setConsoleOutput(false);
+        BundleTool::registerToolTypes();
+        fs::remove_all(bundles());
+        std::string error;
+        ASSERT_TRUE(DemoCars::writeDemoCars(bundles() / "src", error, "PlateGlyphs.png")) << error;
+        ASSERT_TRUE(Platform::Gfx::Image::make(512, 576, Platform::Gfx::Format::RGBA8).savePng(bundles() / "src" / "PlateGlyphs.png", error))
+            << error;
+        ASSERT_TRUE(BundleTool::packCommon("2025-1-1-1", bundles() / "common.ab", error)) << error;
+        ASSERT_TRUE(BundleTool::packCar(bundles() / "src" / "DemoSedan.gltf", bundles() / "src" / "DemoSedan.json",
+                                        bundles() / "demosedan.ab", error, "2025-1-1-1"))
+            << error;
+        BundleTool::LightingInput input{"HDR_DemoSedan", "2025-1-1-1", bundles() / "src" / "sky_demosedan.hdr", {}, 16};
+        ASSERT_TRUE(BundleTool::packLighting(input, bundles() / "hdr_demosedan.ab", error)) << error;
+    }
+    static void TearDownTestSuite() { fs::remove_all(bundles()); }
+
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(server.running()) << server.error();
+        ASSERT_TRUE(server.putFolder("/Orvanta/AssetBundles/" + Controller::App::LoaderOuterController::getPlatform() + "/", bundles()));
+        loader->versionAsset = std::make_shared<Controller::VersionAsset>();
+        loader->versionAsset->year = 2025, loader->versionAsset->month = 1, loader->versionAsset->day = 1, loader->versionAsset->version = 1;
+        loader->setCacheFolder(bundles() / ("cache-" + std::to_string(::getpid())));
+    }
+
+    // Frames until `method` has reached the host `count` times, at most 60 s of real time.
+    bool waitFor(const std::string& method, std::size_t count = 1) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (calls(method) < count && std::chrono::steady_clock::now() < end) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return calls(method) >= count;
+    }
+
+    Platform::BundleServer server;
+};
+
+TEST_F(HostSession, LoadShowDriveRemoveAndClear) {
+    EXPECT_EQ(send("setAssetBundlePath", {server.origin() + "/Orvanta/AssetBundles/"}),
+              json(true, "setAssetBundlePath value(" + server.origin() + "/Orvanta/AssetBundles/) Success"));
+    EXPECT_EQ(send("setCar", {std::string("DemoSedan")}), json(true, "setCar DemoSedan Success"));
+    EXPECT_EQ(send("isCarReady", {std::string("DemoSedan")}), "false");
+    ASSERT_TRUE(waitFor("onLoadCarFinish")) << "load callbacks: start " << calls("onLoadCarStart") << ", error "
+                                            << calls("onLoadCarError");
+    EXPECT_EQ(calls("onLoadCarStart"), 1u);
+    EXPECT_GE(calls("onLoadCarProgress"), 1u);
+    EXPECT_EQ(calls("onLoadCarError"), 0u);
+    frame();
+    EXPECT_EQ(send("isCarReady", {std::string("")}), "true");
+    auto* car = main->carController();
+    ASSERT_TRUE(car);
+    EXPECT_FALSE(car->sceneObject()->activeSelf()) << "loaded hidden";
+
+    EXPECT_EQ(send("showCar"), json(true, "showCar Success"));
+    ASSERT_TRUE(waitFor("onCarAnimationFinish"));
+    EXPECT_TRUE(car->sceneObject()->activeSelf());
+
+    EXPECT_EQ(send("setDoor", {0, 1.0f}), json(true, "setDoor LF Success"));
+    EXPECT_EQ(send("setCarPaint", {1}), json(true, "setCarPaint Success"));
+    EXPECT_EQ(send("setLicense", {std::string("京A123456")}), json(true, "setLicense Success"));
+    EXPECT_EQ(send("setView", {7}), json(true, "setView Trunk Success"));
+    frame();
+    EXPECT_EQ(car->indexCarPaint(), 1);
+    EXPECT_FLOAT_EQ(car->animDoor(Common::Car::DoorID::LF)->progressTarget(), 1.0f);
+    EXPECT_EQ(main->licenseMgr->value(), "京A123456");
+    ASSERT_TRUE(waitFor("onSetViewFinish", 1));
+
+    host->clearCalls();
+    EXPECT_EQ(send("removeCar"), json(true, "removeCar Success"));
+    ASSERT_TRUE(waitFor("onRemoveCarFinish"));
+    EXPECT_EQ(send("isCarReady", {std::string("")}), "false");
+    EXPECT_EQ(main->licenseMgr->value(), "") << "removing the car clears the plate";
+
+    EXPECT_EQ(send("clearCache"), json(true, "waiting for onClearCacheCallback to know if nameofclearCache is successful"));
+    ASSERT_TRUE(waitFor("onClearCacheCallback"));
+    EXPECT_EQ(std::get<bool>(host->lastCall("onClearCacheCallback")->args[0]), true);
+    EXPECT_TRUE(loader->cache().versions("demosedan.ab").empty());
+}
+
+}  // namespace
+}  // namespace AppTest
