@@ -8,59 +8,21 @@
 #include <thread>
 
 #include "AppFixture.h"
-#include "apps/bundle-tool/PackCar.h"
-#include "apps/bundle-tool/PackLighting.h"
-#include "apps/bundle-tool/ToolTypes.h"
-#include "apps/demo-cars/DemoCars.h"
-#include "platform/assets/server/BundleServer.h"
-#include "platform/gfx/Image.h"
-#include "showroom/controller/VersionAsset.h"
+#include "DemoBundles.h"
 #include "showroom/controller_app/LicenseMgr.h"
 
 namespace AppTest {
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path bundles() { return fs::temp_directory_path() / ("showroom-app-bundles-" + std::to_string(::getpid())); }
-
 class HostSession : public AppFixture {
 public:
-    static void SetUpTestSuite() {
-        Platform::Log::setConsoleOutput(false);
-        BundleTool::registerToolTypes();
-        fs::remove_all(bundles());
-        std::string error;
-        ASSERT_TRUE(DemoCars::writeDemoCars(bundles() / "src", error, "PlateGlyphs.png")) << error;
-        ASSERT_TRUE(Platform::Gfx::Image::make(512, 576, Platform::Gfx::Format::RGBA8).savePng(bundles() / "src" / "PlateGlyphs.png", error))
-            << error;
-        ASSERT_TRUE(BundleTool::packCommon("2025-1-1-1", bundles() / "common.ab", error)) << error;
-        ASSERT_TRUE(BundleTool::packCar(bundles() / "src" / "DemoSedan.gltf", bundles() / "src" / "DemoSedan.json",
-                                        bundles() / "demosedan.ab", error, "2025-1-1-1"))
-            << error;
-        BundleTool::LightingInput input{"HDR_DemoSedan", "2025-1-1-1", bundles() / "src" / "sky_demosedan.hdr", {}, 16};
-        ASSERT_TRUE(BundleTool::packLighting(input, bundles() / "hdr_demosedan.ab", error)) << error;
-    }
-    static void TearDownTestSuite() { fs::remove_all(bundles()); }
-
+    static void SetUpTestSuite() { prepareDemoBundles(); }
+    static void TearDownTestSuite() { removeDemoBundles(); }
     void SetUp() override {
         AppFixture::SetUp();
-        ASSERT_TRUE(server.running()) << server.error();
-        ASSERT_TRUE(server.putFolder("/Orvanta/AssetBundles/" + Controller::App::LoaderOuterController::getPlatform() + "/", bundles()));
-        loader->versionAsset = std::make_shared<Controller::VersionAsset>();
-        loader->versionAsset->year = 2025, loader->versionAsset->month = 1, loader->versionAsset->day = 1, loader->versionAsset->version = 1;
-        loader->setCacheFolder(bundles() / ("cache-" + std::to_string(::getpid())));
+        serveDemoBundles(*this, server);
     }
-
-    // Frames until `method` has reached the host `count` times, at most 60 s of real time.
-    bool waitFor(const std::string& method, std::size_t count = 1) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (calls(method) < count && std::chrono::steady_clock::now() < end) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return calls(method) >= count;
-    }
+    bool waitFor(const std::string& method, std::size_t count = 1) { return waitForCallback(*this, method, count); }
 
     Platform::BundleServer server;
 };
