@@ -8,6 +8,7 @@
 
 #include "AppFixture.h"
 #include "showroom/common/AAPI.h"
+#include "showroom/common/MessageText.h"
 
 namespace AppTest {
 namespace {
@@ -241,6 +242,26 @@ TEST_F(CommandTable, AfterTheRootIsGoneCommandsAreRefusedNotCrashed) {
     EXPECT_EQ(std::get<std::string>(proxy->invoke("setDoor", std::vector<HostValue>{0, 1.0f})),
               json(false, "setDoor failed, the module is not running"));
     EXPECT_EQ(std::get<bool>(proxy->invoke("isCarReady", std::vector<HostValue>{std::string("x")})), false);
+}
+
+}  // namespace
+}  // namespace AppTest
+
+namespace AppTest {
+namespace {
+
+TEST(MessageText, PlainDecimalFloatsAndNumberedPlaceholders) {
+    using Common::MessageText::floatText;
+    using Common::MessageText::format;
+    const std::pair<float, const char*> floats[] = {{0.5f, "0.5"}, {1.25f, "1.25"}, {100.0f, "100"}, {0.0f, "0"}, {-0.75f, "-0.75"},
+                                                    {0.6f, "0.6"}, {1e20f, "100000002004087734272"}, {1e-7f, "0.0000001"}};
+    for (const auto& [value, text] : floats) EXPECT_EQ(floatText(value), text) << text;
+    EXPECT_EQ(floatText(std::numeric_limits<float>::infinity()), "inf");
+    EXPECT_EQ(format("{0} : value({1}) out of range(0 ~ {2})", {"setView", "15", "14"}), "setView : value(15) out of range(0 ~ 14)");
+    EXPECT_EQ(format("{1}{0}{1}", {"a", "b"}), "bab");
+    EXPECT_EQ(format("{2} {x} {", {"a"}), "{2} {x} {") << "a placeholder without an argument stays";
+    EXPECT_EQ(Common::MessageText::enumText(Common::Car::ConfigExtra{80}), "80");
+    EXPECT_EQ(Common::MessageText::enumText(Common::Car::DoorID::RB), "RB");
 }
 
 }  // namespace
