@@ -125,7 +125,11 @@ void Dispatcher::BeginInvokeWithObj(const Platform::Object* target, ActionWithOb
         Platform::Log::error("Dispatcher: BeginInvokeWithObj without a target; the work is dropped");
         return;
     }
-    InvokeWithObj entry{identityCode(*target), std::move(action)};
+    BeginInvokeWithCode(identityCode(*target), std::move(action));
+}
+
+void Dispatcher::BeginInvokeWithCode(std::int32_t hashCode, ActionWithObj action) {
+    InvokeWithObj entry{hashCode, std::move(action)};
     auto& s = state();
     std::lock_guard lock(s.actionWithObjsMutex);
     s.actionWithObjs.push_back(std::move(entry));

@@ -40,6 +40,9 @@ public:
     static void BeginInvoke(Action action);
     // Keyed queue: runs in the next frame with target's identity code, read now. target must not be null.
     static void BeginInvokeWithObj(const Platform::Object* target, ActionWithObj action);
+    // Keyed queue with a code read earlier (a host thread reads it from a published snapshot, never from
+    // the object, which the main loop may be destroying meanwhile).
+    static void BeginInvokeWithCode(std::int32_t hashCode, ActionWithObj action);
 
     // True exactly when object exists, has not been destroyed and has the identity code. Main thread.
     static bool CheckWithObj(const Platform::Object* object, std::int32_t code);

@@ -30,51 +30,14 @@ public:
 
     std::optional<Received> last() const;
 
-    APIBridgeBuilder::ResultMessage setCarType(const std::string& strType) override;
-    APIBridgeBuilder::ResultMessage setCarPaint(int v) override;
-    APIBridgeBuilder::ResultMessage setWheelType(int v) override;
-    APIBridgeBuilder::ResultMessage setInteriorMaterial(int v) override;
-    APIBridgeBuilder::ResultMessage setMSAA(int value) override;
-    APIBridgeBuilder::ResultMessage setTargetFPS(int value) override;
-    APIBridgeBuilder::ResultMessage setFX(bool enable) override;
-    APIBridgeBuilder::ResultMessage setConfigExtra(int id, float v) override;
-    APIBridgeBuilder::ResultMessage setAssetBundlePath(const std::string& path) override;
-    APIBridgeBuilder::ResultMessage clearCache() override;
-    APIBridgeBuilder::ResultMessage setCar(const std::string& strName) override;
-    APIBridgeBuilder::ResultMessage showCar() override;
-    APIBridgeBuilder::ResultMessage removeCar() override;
-    bool isCarReady(const std::string& strName) override;
-    APIBridgeBuilder::ResultMessage setView(int value) override;
-    APIBridgeBuilder::ResultMessage setDriving(bool value) override;
-    APIBridgeBuilder::ResultMessage setOTA(bool value) override;
-    APIBridgeBuilder::ResultMessage setSentryMode(bool value) override;
-    APIBridgeBuilder::ResultMessage setDrivingSpeed(float value) override;
-    APIBridgeBuilder::ResultMessage setLayout(int id, float offsetX, float offsetY, float fov) override;
-    APIBridgeBuilder::ResultMessage setDefaultScene(int value) override;
-    APIBridgeBuilder::ResultMessage setDoor(int index, float value) override;
-    APIBridgeBuilder::ResultMessage setDoorWindow(int index, float value) override;
-    APIBridgeBuilder::ResultMessage setTrunk(float value) override;
-    APIBridgeBuilder::ResultMessage setTirePressure(int index, bool value) override;
-    APIBridgeBuilder::ResultMessage setCharger(int index, int value) override;
-    APIBridgeBuilder::ResultMessage setTime(float value, bool isAnim) override;
-    APIBridgeBuilder::ResultMessage setRainy(float value, bool isAnim) override;
-    APIBridgeBuilder::ResultMessage setSnowy(float value, bool isAnim) override;
-    APIBridgeBuilder::ResultMessage setCloudy(float value, bool isAnim) override;
-    APIBridgeBuilder::ResultMessage setYin(float value, bool isAnim) override;
-    APIBridgeBuilder::ResultMessage setRenderExtraTime(float timeDefault, float timeFX) override;
-    APIBridgeBuilder::ResultMessage setFloorReflection(bool enable) override;
-    APIBridgeBuilder::ResultMessage setSkySystem(bool enable) override;
-    APIBridgeBuilder::ResultMessage setLight(bool value) override;
-    APIBridgeBuilder::ResultMessage setLicense(const std::string& value) override;
-    APIBridgeBuilder::ResultMessage setSun(bool v) override;
-    APIBridgeBuilder::ResultMessage setDarkTheme(bool value) override;
-    APIBridgeBuilder::ResultMessage setLightFlash(bool value) override;
-    APIBridgeBuilder::ResultMessage setSeatHeat(int index, int value) override;
-    APIBridgeBuilder::ResultMessage setAirFlow(int value) override;
-    APIBridgeBuilder::ResultMessage setAmbientScent(bool value) override;
+#define SHOWROOM_ECHO_COMMAND(slot, R, name, D, P, A) R name P override;
+    SHOWROOM_HOST_COMMANDS(SHOWROOM_ECHO_COMMAND)
+#undef SHOWROOM_ECHO_COMMAND
 
 private:
     APIBridgeBuilder::ResultMessage receive(int slot, std::string_view command, std::vector<Platform::HostValue> args);
+    template <class R>
+    R respond(int slot, std::string_view command, std::vector<Platform::HostValue> args);
 
     mutable std::mutex mutex_;
     std::optional<Received> last_;
