@@ -1,0 +1,37 @@
+#include "showroom/particle_gpu/basic/ExtendEmitAll.h"
+
+#include "showroom/particle_gpu/Property.h"
+#include "showroom/particle_gpu/basic/ParticleBasic.h"
+
+namespace ParticleGPU::Basic {
+
+void ExtendEmitAll::setup(AParticle* owner) {
+    AExtend::setup(owner);
+    particleBasic = dynamic_cast<ParticleBasic*>(owner);
+    if (subscription_ && particle) particle->onStateChanged.remove(subscription_);
+    subscription_ = owner->onStateChanged.add([this](State s) {
+        if (s == State::Playing) isEmit = true;
+    });
+}
+
+void ExtendEmitAll::process(ParamState pass) {
+    if (!has(_state, pass) || !isEmit || !particleBasic || !has(particleBasic->computeMode, ParamState::Emit)) return;
+    auto& p = *particleBasic;
+    if (!p.colorBuffersEmit.empty() && !p.channelRTs.empty() && p.channelRTs[0].bufferSrc()) {
+        p.cmd->beginSample("Emit");
+        p.mpb->setInt(Property::startID, 0);
+        p.mpb->setInt(Property::endID, p.num);
+        p.mpb->setVector(Property::processRange, glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
+        p.drawPass(p.colorBuffersEmit, pass == ParamState::Emit ? p.passEmit : p.passUpdate);
+        p.cmd->endSample("Emit");
+        p.swapBuffers(ParamState::Emit);
+    }
+    isEmit = false;
+}
+
+void ExtendEmitAll::dispose() {
+    if (subscription_ && particle) particle->onStateChanged.remove(subscription_);
+    subscription_ = 0;
+}
+
+}  // namespace ParticleGPU::Basic
