@@ -25,6 +25,9 @@ void ExtendEmitAll::process(ParamState pass) {
         p.drawPass(p.colorBuffersEmit, pass == ParamState::Emit ? p.passEmit : p.passUpdate);
         p.cmd->endSample("Emit");
         p.swapBuffers(ParamState::Emit);
+        // The range is spent: the passes that follow in this step must not emit it again.
+        p.mpb->setInt(Property::startID, p.num);
+        p.mpb->setInt(Property::endID, p.num);
     }
     isEmit = false;
 }

@@ -54,6 +54,9 @@ void ExtendEmitByTime::process(ParamState pass) {
             p.drawPass(p.colorBuffersEmit, p.passEmit);
             p.cmd->endSample("Emit");
             p.swapBuffers(ParamState::Emit);
+            // The range is spent: the update pass of this step must not emit it again.
+            p.mpb->setInt(Property::startID, p.num);
+            p.mpb->setInt(Property::endID, p.num);
         }
     } else {
         p.mpb->setVector(Property::processRange, glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
