@@ -93,7 +93,7 @@ protected:
     virtual Platform::Gfx::GfxDevice* frameDevice() = 0;
 
     void SetUp() override {
-        Platform::Log::setConsoleOutput(false);
+        Platform::Log::setConsoleOutput(std::getenv("PARTICLE_LOG") != nullptr);
         resetProcessState();
         Platform::Screen::setSize(320, 180);
         player = std::make_unique<Platform::Player>(scene);

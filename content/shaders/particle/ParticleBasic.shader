@@ -21,6 +21,8 @@
 @@ common
 precision highp float;
 precision highp int;
+// Samplers default to low precision, which drivers may read as 16-bit floats: the state needs 32.
+precision highp sampler2D;
 // State: channel 0 = position (xyz) and age in seconds (w); channel 1 = velocity (xyz) and life span (w).
 // A particle lives while 0 <= age < life span; a cleared entry (life span 0) is not alive.
 uniform sampler2D ParticleBufferRT0;

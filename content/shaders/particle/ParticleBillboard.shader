@@ -24,6 +24,7 @@
 @@ vert
 precision highp float;
 precision highp int;
+precision highp sampler2D;
 // One camera-facing quad per live particle, read from the state textures by instance index; with
 // `stretch` the quad's y axis follows the particle's screen-space motion (streaks). The mesh is
 // MeshMgr's square (RegularPolygon 4): corners at ±0.5.
