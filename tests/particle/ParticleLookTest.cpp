@@ -35,6 +35,8 @@ struct Look {
     float roundness;
     glm::vec4 color;
     float seconds;
+    float sizeRandom;
+    float brightnessRandom;
 };
 
 // Rain: fast streaks that stop on the floor; snow: slow swaying flakes that settle; stars: fixed points
@@ -45,17 +47,17 @@ const std::vector<Look>& looks() {
          {{"emitCenter", {0.0f, 4.0f, 6.0f, 0.0f}}, {"emitSize", {5.0f, 4.0f, 5.0f, 0.0f}}, {"emitVelocity", {0.4f, -9.0f, 0.0f, 0.0f}},
           {"emitVelocityRandom", {0.1f, 1.5f, 0.1f, 0.0f}}, {"lifeTime", {0.5f, 1.2f, 0.0f, 0.0f}}},
          {{"floorY", 0.0f}, {"respawn", 1.0f}},
-         {0.006f, 0.04f, 0.0f, 0.0f}, 0.03f, 0.6f, {0.75f, 0.8f, 0.9f, 0.55f}, 2.0f},
+         {0.006f, 0.04f, 0.0f, 0.0f}, 0.03f, 0.6f, {0.75f, 0.8f, 0.9f, 0.55f}, 2.0f, 0.3f, 0.5f},
         {"snow", 4096,
          {{"emitCenter", {0.0f, 3.0f, 6.0f, 0.0f}}, {"emitSize", {6.0f, 3.0f, 5.0f, 0.0f}}, {"emitVelocity", {0.0f, -0.5f, 0.0f, 0.0f}},
           {"emitVelocityRandom", {0.15f, 0.15f, 0.15f, 0.0f}}, {"lifeTime", {6.0f, 10.0f, 0.0f, 0.0f}},
           {"drift", {0.35f, 0.0f, 0.25f, 1.3f}}},
          {{"floorY", 0.0f}, {"respawn", 1.0f}, {"drag", 0.8f}},
-         {0.035f, 0.035f, 0.0f, 0.0f}, 0.0f, 1.0f, {1.0f, 1.0f, 1.0f, 0.9f}, 4.0f},
+         {0.035f, 0.035f, 0.0f, 0.0f}, 0.0f, 1.0f, {1.0f, 1.0f, 1.0f, 0.9f}, 4.0f, 0.6f, 0.3f},
         {"stars", 2048,
          {{"emitCenter", {0.0f, 22.0f, 60.0f, 0.0f}}, {"emitSize", {90.0f, 20.0f, 5.0f, 0.0f}}, {"lifeTime", {20.0f, 60.0f, 0.0f, 0.0f}}},
          {{"respawn", 1.0f}},
-         {0.45f, 0.45f, 0.0f, 0.0f}, 0.0f, 1.0f, {0.9f, 0.93f, 1.0f, 1.0f}, 1.0f},
+         {0.45f, 0.45f, 0.0f, 0.0f}, 0.0f, 1.0f, {0.9f, 0.93f, 1.0f, 1.0f}, 1.0f, 0.6f, 0.85f},
     };
     return all;
 }
@@ -127,6 +129,8 @@ TEST_F(ParticleLook, RainSnowAndStars) {
         mat.setFloat("roundness", look.roundness);
         mat.setColor("_Color", Platform::Color(look.color));
         mat.setFloat("fadeIn", 0.2f);
+        mat.setFloat("sizeRandom", look.sizeRandom);
+        mat.setFloat("brightnessRandom", look.brightnessRandom);
         frame(1.0f / 30.0f);
         basic.system->setPlaying(true);
         for (float t = 0.0f; t < look.seconds; t += 1.0f / 30.0f) frame(1.0f / 30.0f);

@@ -7,6 +7,8 @@
     { "name": "stretch", "type": "Float", "default": 0 },
     { "name": "roundness", "type": "Float", "default": 1 },
     { "name": "fadeIn", "type": "Float", "default": 0 },
+    { "name": "sizeRandom", "type": "Float", "default": 0 },
+    { "name": "brightnessRandom", "type": "Float", "default": 0 },
     { "name": "instOffset", "type": "Int", "default": 0 },
     { "name": "ParticleBufferRT0", "type": "Texture2D", "default": "black" },
     { "name": "ParticleBufferRT1", "type": "Texture2D", "default": "black" }
@@ -37,6 +39,8 @@ uniform mat4 _MatrixVP;
 uniform vec4 particleSize;
 uniform float stretch;
 uniform float fadeIn;
+uniform float sizeRandom;
+uniform float brightnessRandom;
 in vec3 a_position;
 out vec2 v_uv;
 out float v_fade;
@@ -58,8 +62,14 @@ void main() {
     vec3 right = vec3(_MatrixV[0][0], _MatrixV[1][0], _MatrixV[2][0]);
     vec3 up = vec3(_MatrixV[0][1], _MatrixV[1][1], _MatrixV[2][1]);
     vec3 forward = -vec3(_MatrixV[0][2], _MatrixV[1][2], _MatrixV[2][2]);
+    // Per particle, from its index: size and brightness vary by up to sizeRandom and brightnessRandom.
+    uint h = uint(id) * 2654435761u;
+    float r0 = float((h >> 8u) & 0xffffu) / 65535.0;
+    float r1 = float((h >> 3u) & 0xffu) / 255.0;
+    float scale = 1.0 - sizeRandom * r0;
     vec3 axisY = up;
-    float extent = particleSize.y;
+    float width = particleSize.x * scale;
+    float extent = particleSize.y * scale;
     if (stretch > 0.0) {
         vec3 motion = s1.xyz - forward * dot(s1.xyz, forward);
         float speed = length(motion);
@@ -69,8 +79,9 @@ void main() {
             extent += speed * stretch;
         }
     }
-    vec3 world = s0.xyz + right * a_position.x * particleSize.x + axisY * a_position.y * extent;
+    vec3 world = s0.xyz + right * a_position.x * width + axisY * a_position.y * extent;
     v_fade = fadeIn > 0.0 ? clamp(s0.w / fadeIn, 0.0, 1.0) * clamp((s1.w - s0.w) / fadeIn, 0.0, 1.0) : 1.0;
+    v_fade *= 1.0 - brightnessRandom * r1;
     gl_Position = _MatrixVP * vec4(world, 1.0);
 }
 
