@@ -295,14 +295,20 @@ TEST(ParticleEmitByTime, RampWrapAndCarry) {
     EXPECT_NEAR(emitted, 30, 1);
 }
 
-TEST_F(ParticleFrames, EmitByTimeInTheEmitPassDrawsTheRowsOfItsRange) {
-    BasicSystem basic(512);
+// 600 particles a second from play on, drawn by the emit pass.
+std::shared_ptr<ExtendEmitByTime> emitInEmitPass(BasicSystem& basic) {
     basic.system->extends.clear();
     auto emitter = std::make_shared<ExtendEmitByTime>();
     emitter->_state = ParamState::Emit;
     emitter->rateNum = 600;
     emitter->startDelay = 0.0f;
     basic.system->extends.push_back(emitter);
+    return emitter;
+}
+
+TEST_F(ParticleFrames, EmitByTimeInTheEmitPassDrawsTheRowsOfItsRange) {
+    BasicSystem basic(512);
+    const auto emitter = emitInEmitPass(basic);
     // Channel 1 is read only by the update pass: the emit pass swaps nothing and may keep to its rows.
     basic.system->channelRTs[1].readable = ParamState::Update;
     basic.system->channelRTs[0].readable = ParamState::Update;
@@ -324,12 +330,7 @@ TEST_F(ParticleFrames, EmitByTimeInTheEmitPassDrawsTheRowsOfItsRange) {
 
 TEST_F(ParticleFrames, EmitByTimeCoversEveryRowWhenTheEmitPassSwaps) {
     BasicSystem basic(512);
-    basic.system->extends.clear();
-    auto emitter = std::make_shared<ExtendEmitByTime>();
-    emitter->_state = ParamState::Emit;
-    emitter->rateNum = 600;
-    emitter->startDelay = 0.0f;
-    basic.system->extends.push_back(emitter);
+    const auto emitter = emitInEmitPass(basic);
     start(*basic.system);
     frame(0.1f);
     const auto emits = drawsIn("Particle/Emit");

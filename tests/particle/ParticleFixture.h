@@ -19,6 +19,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/gles/GlesDevice.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/ImmediateDrawList.h"
@@ -116,6 +117,34 @@ protected:
     std::unique_ptr<Platform::Player> player;
     Platform::Camera* camera = nullptr;
     std::shared_ptr<CarRP::CarPipelineAsset> asset;
+};
+
+// The same scene drawn on the GLES device (llvmpipe in the GPU suites) with a screen of `screenSize()`;
+// the device's diagnostics fail the test.
+class ParticleGlesScene : public ParticleScene {
+protected:
+    virtual glm::ivec2 screenSize() const { return {320, 180}; }
+    Platform::Gfx::GfxDevice* frameDevice() override { return device.get(); }
+
+    void SetUp() override {
+        std::string error;
+        Platform::Gfx::Gles::GlesDeviceConfig config;
+        config.screenSize = screenSize();
+        device = Platform::Gfx::Gles::GlesDevice::create(config, error);
+        ASSERT_TRUE(device) << error;
+        ParticleScene::SetUp();
+        Platform::Screen::setSize(config.screenSize.x, config.screenSize.y);
+        // After the reset of the render loop, which forgets the device.
+        Platform::Graphics::setDevice(device.get());
+    }
+    void TearDown() override {
+        ParticleScene::TearDown();
+        if (device)
+            for (const auto& d : device->diagnostics()) ADD_FAILURE() << Platform::Gfx::toString(d.kind) << ": " << d.message;
+        Platform::Graphics::setDevice(nullptr);
+    }
+
+    std::unique_ptr<Platform::Gfx::Gles::GlesDevice> device;
 };
 
 }  // namespace ParticleTest

@@ -32,27 +32,8 @@ std::shared_ptr<VariableSingle> vector4(const std::string& key, const glm::vec4&
     return v;
 }
 
-class ParticleGpu : public ParticleScene {
+class ParticleGpu : public ParticleGlesScene {
 protected:
-    Platform::Gfx::GfxDevice* frameDevice() override { return device.get(); }
-
-    void SetUp() override {
-        std::string error;
-        Platform::Gfx::Gles::GlesDeviceConfig config;
-        config.screenSize = {320, 180};
-        device = Platform::Gfx::Gles::GlesDevice::create(config, error);
-        ASSERT_TRUE(device) << error;
-        ParticleScene::SetUp();
-        // After the reset of the render loop, which forgets the device.
-        Platform::Graphics::setDevice(device.get());
-    }
-    void TearDown() override {
-        ParticleScene::TearDown();
-        if (device)
-            for (const auto& d : device->diagnostics()) ADD_FAILURE() << Platform::Gfx::toString(d.kind) << ": " << d.message;
-        Platform::Graphics::setDevice(nullptr);
-    }
-
     // The emitter of the numeric tests: particle i at center + i·step, one velocity, life 5 s.
     void emitter(BasicSystem& basic, const glm::vec4& gravity) {
         auto vars = std::make_shared<DataVariables>();
@@ -86,7 +67,6 @@ protected:
         return lit;
     }
 
-    std::unique_ptr<Platform::Gfx::Gles::GlesDevice> device;
     const glm::vec4 center{1.0f, 2.0f, 3.0f, 0.0f};
     const glm::vec4 step{0.01f, -0.02f, 0.005f, 0.0f};
     const glm::vec4 velocity{0.5f, 1.0f, -0.25f, 0.0f};

@@ -68,18 +68,12 @@ glm::ivec2 frameSize() {
     return {w, h};
 }
 
-class ParticleLook : public ParticleScene {
+class ParticleLook : public ParticleGlesScene {
 protected:
-    Platform::Gfx::GfxDevice* frameDevice() override { return device.get(); }
+    glm::ivec2 screenSize() const override { return frameSize(); }
     void SetUp() override {
-        std::string error;
-        Platform::Gfx::Gles::GlesDeviceConfig config;
-        config.screenSize = frameSize();
-        device = Platform::Gfx::Gles::GlesDevice::create(config, error);
-        ASSERT_TRUE(device) << error;
-        ParticleScene::SetUp();
-        Platform::Screen::setSize(config.screenSize.x, config.screenSize.y);
-        Platform::Graphics::setDevice(device.get());
+        ParticleGlesScene::SetUp();
+        if (!device) return;
         camera->setBackgroundColor(Platform::Color(0.015f, 0.02f, 0.04f, 1.0f));
         camera->setFieldOfView(50.0f);
         camera->transform()->setPosition({0.0f, 1.4f, 0.0f});
@@ -93,13 +87,6 @@ protected:
         mat->setColor("_Color", Platform::Color(0.05f, 0.055f, 0.06f, 1.0f));
         renderer->setSharedMaterial(mat);
     }
-    void TearDown() override {
-        ParticleScene::TearDown();
-        if (device)
-            for (const auto& d : device->diagnostics()) ADD_FAILURE() << Platform::Gfx::toString(d.kind) << ": " << d.message;
-        Platform::Graphics::setDevice(nullptr);
-    }
-    std::unique_ptr<Platform::Gfx::Gles::GlesDevice> device;
 };
 
 TEST_F(ParticleLook, RainSnowAndStars) {

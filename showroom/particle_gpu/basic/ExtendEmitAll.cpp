@@ -5,15 +5,6 @@
 
 namespace ParticleGPU::Basic {
 
-void ExtendEmitAll::setup(AParticle* owner) {
-    AExtend::setup(owner);
-    particleBasic = dynamic_cast<ParticleBasic*>(owner);
-    if (subscription_ && particle) particle->onStateChanged.remove(subscription_);
-    subscription_ = owner->onStateChanged.add([this](State s) {
-        if (s == State::Playing) isEmit = true;
-    });
-}
-
 void ExtendEmitAll::process(ParamState pass) {
     if (!has(_state, pass) || !isEmit || !particleBasic || !has(particleBasic->computeMode, ParamState::Emit)) return;
     auto& p = *particleBasic;
@@ -30,11 +21,6 @@ void ExtendEmitAll::process(ParamState pass) {
         p.mpb->setInt(Property::endID, p.num);
     }
     isEmit = false;
-}
-
-void ExtendEmitAll::dispose() {
-    if (subscription_ && particle) particle->onStateChanged.remove(subscription_);
-    subscription_ = 0;
 }
 
 }  // namespace ParticleGPU::Basic

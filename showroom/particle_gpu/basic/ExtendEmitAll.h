@@ -3,29 +3,21 @@
 // draws the emit (or, in the update pass, the update) pass over all particles, "startID" 0 to "endID"
 // num. Main thread only.
 
-#include <cstdint>
 #include <string>
 
-#include "showroom/particle_gpu/AExtend.h"
+#include "showroom/particle_gpu/basic/AExtendEmit.h"
 
 namespace ParticleGPU::Basic {
 
-class ParticleBasic;
-
-class ExtendEmitAll : public AExtend {
+class ExtendEmitAll : public AExtendEmit {
 public:
     std::string typeName() const override { return "ExtendEmitAll"; }
-    ParamState state() const override { return _state; }
-    void setup(AParticle* owner) override;
     void process(ParamState pass) override;
-    void dispose() override;
 
-    ParamState _state = ParamState::Update;
-    ParticleBasic* particleBasic = nullptr;
     bool isEmit = false;
 
-private:
-    std::uint64_t subscription_ = 0;
+protected:
+    void onPlay() override { isEmit = true; }
 };
 
 }  // namespace ParticleGPU::Basic

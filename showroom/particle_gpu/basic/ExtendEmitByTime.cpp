@@ -8,15 +8,6 @@
 
 namespace ParticleGPU::Basic {
 
-void ExtendEmitByTime::setup(AParticle* owner) {
-    AExtend::setup(owner);
-    particleBasic = dynamic_cast<ParticleBasic*>(owner);
-    if (subscription_ && particle) particle->onStateChanged.remove(subscription_);
-    subscription_ = owner->onStateChanged.add([this](State s) {
-        if (s == State::Playing) start = 0.0f;
-    });
-}
-
 ExtendEmitByTime::Range ExtendEmitByTime::emitRange(float start, float deltaTime, float timer, int rateNum,
                                                     float startDelay, int num) {
     const float ramp = startDelay > 0.0f ? std::min(timer / startDelay, 1.0f) : 1.0f;
@@ -62,11 +53,6 @@ void ExtendEmitByTime::process(ParamState pass) {
         p.mpb->setVector(Property::processRange, glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
     }
     start = range.start;
-}
-
-void ExtendEmitByTime::dispose() {
-    if (subscription_ && particle) particle->onStateChanged.remove(subscription_);
-    subscription_ = 0;
 }
 
 }  // namespace ParticleGPU::Basic

@@ -6,22 +6,16 @@
 // the emit pass over the rows of the range; in the update pass it only sets the range, which the update
 // shader emits itself. Main thread only.
 
-#include <cstdint>
 #include <string>
 
-#include "showroom/particle_gpu/AExtend.h"
+#include "showroom/particle_gpu/basic/AExtendEmit.h"
 
 namespace ParticleGPU::Basic {
 
-class ParticleBasic;
-
-class ExtendEmitByTime : public AExtend {
+class ExtendEmitByTime : public AExtendEmit {
 public:
     std::string typeName() const override { return "ExtendEmitByTime"; }
-    ParamState state() const override { return _state; }
-    void setup(AParticle* owner) override;
     void process(ParamState pass) override;
-    void dispose() override;
 
     // The range of this step: (startID, endID) as written, and `start` after it.
     struct Range {
@@ -36,12 +30,10 @@ public:
 
     int rateNum = 100;
     float startDelay = 10.0f;
-    ParamState _state = ParamState::Update;
-    ParticleBasic* particleBasic = nullptr;
     float start = 0.0f;
 
-private:
-    std::uint64_t subscription_ = 0;
+protected:
+    void onPlay() override { start = 0.0f; }
 };
 
 }  // namespace ParticleGPU::Basic
