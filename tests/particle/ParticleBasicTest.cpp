@@ -340,6 +340,61 @@ TEST_F(ParticleFrames, EmitByTimeCoversEveryRowWhenTheEmitPassSwaps) {
     basic.system->dispose();
 }
 
+TEST_F(ParticleFrames, ACameraRenderWithoutAutoRenderDrawsOncePerRequest) {
+    auto cameraRender = std::make_shared<DataCameraRender>();
+    cameraRender->autoRender = false;
+    cameraRender->size = {16, 16};
+    cameraRender->position = {0.0f, 10.0f, 0.0f};
+    cameraRender->rotation = glm::quat(glm::radians(glm::vec3(90.0f, 0.0f, 0.0f)));
+    BasicSystem basic(64);
+    basic.system->datas.push_back(cameraRender);
+    start(*basic.system);
+    const auto rendersInto = [&] {
+        return std::count_if(device.passes().begin(), device.passes().end(), [](const auto& pass) {
+            return !pass.colors.empty() && pass.colors[0].name == "CameraRender_CameraRender";
+        });
+    };
+    cameraRender->render();
+    cameraRender->render();
+    frame(1.0f / 30.0f);
+    EXPECT_EQ(rendersInto(), 1);
+    EXPECT_FALSE(cameraRender->isRendering());
+    device.clearRecords();
+    frame(1.0f / 30.0f);
+    EXPECT_EQ(rendersInto(), 0);
+    // With autoRender every frame renders until dispose.
+    cameraRender->autoRender = true;
+    cameraRender->render();
+    for (int i = 0; i < 2; ++i) {
+        device.clearRecords();
+        frame(1.0f / 30.0f);
+        EXPECT_EQ(rendersInto(), 1);
+    }
+    basic.system->dispose();
+    device.clearRecords();
+    frame(1.0f / 30.0f);
+    EXPECT_EQ(rendersInto(), 0);
+}
+
+TEST(ParticleFunc, WorldToTextureOfAnOrthographicView) {
+    Platform::Scene scene;
+    auto* camera = scene.createObject("Top")->addComponent<Platform::Camera>();
+    camera->setOrthographic(true);
+    camera->setOrthographicSize(5.0f);
+    camera->setAspect(1.0f);
+    camera->setFarClipPlane(20.0f);
+    camera->transform()->setPosition({1.0f, 10.0f, 2.0f});
+    camera->transform()->setEulerAngles({90.0f, 0.0f, 0.0f});  // looking down
+    const glm::mat4 m = Func::GetMtxWorld2Texture(*camera);
+    // Straight below the camera, 10 units down: the centre of the texture at half the far distance.
+    const glm::vec4 centre = m * glm::vec4(1.0f, 0.0f, 2.0f, 1.0f);
+    EXPECT_NEAR(centre.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(centre.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(centre.z, 0.5f, 1e-5f);
+    // Half the view's height (5 units) to the right: the right edge.
+    EXPECT_NEAR((m * glm::vec4(6.0f, 0.0f, 2.0f, 1.0f)).x, 1.0f, 1e-5f);
+}
+
 TEST(ParticleBasicCheck, AShaderIsNeededForEmitAndUpdate) {
     TestSupport::LogCapture log;
     ParticleBasic system;
