@@ -45,6 +45,7 @@ public:
     AParticle(const AParticle&) = delete;
     AParticle& operator=(const AParticle&) = delete;
     std::string typeName() const override { return "AParticle"; }
+    void fields(Platform::FieldVisitor& v) override;
 
     // --- life cycle ---
     State state() const { return _state; }

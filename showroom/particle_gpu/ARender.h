@@ -22,6 +22,7 @@ class AParticle;
 class ARender : public Platform::Object {
 public:
     std::string typeName() const override { return "ARender"; }
+    void fields(Platform::FieldVisitor& v) override;
 
     // `count` when 0 or more, else the system's num − first (0 without a system).
     int numInstance() const;

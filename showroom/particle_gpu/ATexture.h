@@ -10,6 +10,7 @@
 #include "platform/render/MaterialPropertyBlock.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Texture2D.h"
+#include "platform/serialize/FieldVisitor.h"
 #include "showroom/particle_gpu/State.h"
 
 namespace ParticleGPU {
@@ -19,6 +20,7 @@ class AParticle;
 class ATexture : public Platform::Object {
 public:
     std::string typeName() const override { return "ATexture"; }
+    void fields(Platform::FieldVisitor& v) override;
 
     virtual std::shared_ptr<Platform::Texture> texture() const = 0;
     virtual void setTexture(std::shared_ptr<Platform::Texture> texture) = 0;
@@ -35,6 +37,7 @@ public:
 class TextureRaw : public ATexture {
 public:
     std::string typeName() const override { return "TextureRaw"; }
+    void fields(Platform::FieldVisitor& v) override;
     std::shared_ptr<Platform::Texture> texture() const override { return _texture; }
     void setTexture(std::shared_ptr<Platform::Texture> texture) override { _texture = std::move(texture); }
 
@@ -45,6 +48,7 @@ public:
 struct TextureDataChannel {
     Platform::Gfx::Format format = Platform::Gfx::Format::RGBA32F;
     std::shared_ptr<Platform::Texture2D> texture;
+    void fields(Platform::FieldVisitor& v);
 };
 
 }  // namespace ParticleGPU

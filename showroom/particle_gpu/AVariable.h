@@ -16,6 +16,7 @@ class AParticle;
 class AVariable : public Platform::Object {
 public:
     std::string typeName() const override { return "AVariable"; }
+    void fields(Platform::FieldVisitor& v) override;
 
     // Stores the back reference and resolves propertyID from key.
     virtual void setup(AParticle* owner);

@@ -34,6 +34,7 @@ public:
     DataCameraRender();
     ~DataCameraRender() override;
     std::string typeName() const override { return "DataCameraRender"; }
+    void fields(Platform::FieldVisitor& v) override;
 
     void setup(AParticle* owner) override;
     void dispose() override;

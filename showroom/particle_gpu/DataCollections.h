@@ -15,6 +15,7 @@ namespace ParticleGPU {
 class DataVariables : public AData, public IDataVariables {
 public:
     std::string typeName() const override { return "DataVariables"; }
+    void fields(Platform::FieldVisitor& v) override;
     const std::vector<std::shared_ptr<AVariable>>& variables() const override { return _variables; }
     void setup(AParticle* owner) override;
     void process(ValueUpdateType type, Platform::MaterialPropertyBlock& block) override;
@@ -25,6 +26,7 @@ public:
 class DataTextures : public AData, public IDataTextures {
 public:
     std::string typeName() const override { return "DataTextures"; }
+    void fields(Platform::FieldVisitor& v) override;
     const std::vector<std::shared_ptr<ATexture>>& textures() const override { return _textures; }
     void setup(AParticle* owner) override;
     void process(ValueUpdateType type, Platform::MaterialPropertyBlock& block) override;
@@ -35,6 +37,7 @@ public:
 class DataCollection : public AData, public IDataVariables, public IDataTextures {
 public:
     std::string typeName() const override { return "DataCollection"; }
+    void fields(Platform::FieldVisitor& v) override;
     const std::vector<std::shared_ptr<AVariable>>& variables() const override { return _variables; }
     const std::vector<std::shared_ptr<ATexture>>& textures() const override { return _textures; }
     void setup(AParticle* owner) override;

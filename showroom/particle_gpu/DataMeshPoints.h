@@ -17,6 +17,7 @@ namespace ParticleGPU {
 class ADataMeshPoints : public AData {
 public:
     std::string typeName() const override { return "ADataMeshPoints"; }
+    void fields(Platform::FieldVisitor& v) override;
     void process(ValueUpdateType type, Platform::MaterialPropertyBlock& block) override;
 
     std::string key = "Mesh";
@@ -31,12 +32,14 @@ public:
 class DataMeshesPoints : public ADataMeshPoints {
 public:
     std::string typeName() const override { return "DataMeshesPoints"; }
+    void fields(Platform::FieldVisitor& v) override;
     std::vector<int> nums;
 };
 
 class DataSkinnedAnim : public AData {
 public:
     std::string typeName() const override { return "DataSkinnedAnim"; }
+    void fields(Platform::FieldVisitor& v) override;
     void process(ValueUpdateType type, Platform::MaterialPropertyBlock& block) override;
 
     std::string key = "SkinnedAnim";
@@ -49,6 +52,7 @@ public:
 class DataSkinnedAnimCPU : public Platform::Object {
 public:
     std::string typeName() const override { return "DataSkinnedAnimCPU"; }
+    void fields(Platform::FieldVisitor& v) override;
     int numBone = 0;
     int numFrame = 0;
     std::vector<float> data;

@@ -28,6 +28,7 @@ public:
 class RenderDirectMesh : public ARenderDirectMesh {
 public:
     std::string typeName() const override { return "RenderDirectMesh"; }
+    void fields(Platform::FieldVisitor& v) override;
     std::shared_ptr<Platform::Mesh> mesh() override { return _mesh; }
     int submeshIndex() const override { return _submeshIndex; }
 
@@ -38,6 +39,7 @@ public:
 class RenderDirectMeshDynamic : public ARenderDirectMesh {
 public:
     std::string typeName() const override { return "RenderDirectMeshDynamic"; }
+    void fields(Platform::FieldVisitor& v) override;
     // MeshMgr::GetMeshDynamic(meshDynamicType, num).
     std::shared_ptr<Platform::Mesh> mesh() override;
     int submeshIndex() const override { return 0; }
@@ -49,6 +51,7 @@ public:
 class RenderDirectProcedural : public ARender {
 public:
     std::string typeName() const override { return "RenderDirectProcedural"; }
+    void fields(Platform::FieldVisitor& v) override;
     void process() override;
     // Recorded into `cmd` with the identity transform and pass 0.
     void process(Platform::CommandBuffer& cmd) override;

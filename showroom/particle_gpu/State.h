@@ -2,7 +2,11 @@
 // The enumerations every part of a particle system shares: the system's life-cycle state, the passes a
 // part joins (bit flags) and when a data value is written.
 
+#include <array>
 #include <cstdint>
+#include <span>
+
+#include "platform/serialize/FieldVisitor.h"
 
 namespace ParticleGPU {
 
@@ -27,5 +31,11 @@ constexpr ParamState paramStateNone = static_cast<ParamState>(0);
 // When a data value is written: Const never by the core, Static once at the first pass after play,
 // Dynamic at every pass.
 enum class ValueUpdateType : std::uint8_t { Const = 0, Static = 1, Dynamic = 2 };
+
+// Content files name the members; ParamState travels as its integer (its masks combine bits).
+inline std::span<const Platform::EnumName> enumNames(ValueUpdateType) {
+    static constexpr std::array<Platform::EnumName, 3> names{{{0, "Const"}, {1, "Static"}, {2, "Dynamic"}}};
+    return names;
+}
 
 }  // namespace ParticleGPU

@@ -2,6 +2,8 @@
 // The concrete particle variables: a single value written by its format, a vector array, a colour, a
 // matrix, the step counter modulo a period and the time since play modulo four periods.
 
+#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,14 @@ enum class VariableFormat : std::uint8_t {
     Bool, Bool2, Bool3, Bool4, Real, Real2, Real3, Real4,
 };
 
+inline std::span<const Platform::EnumName> enumNames(VariableFormat) {
+    static constexpr std::array<Platform::EnumName, 20> names{
+        {{0, "Float"}, {1, "Float2"}, {2, "Float3"}, {3, "Float4"}, {4, "Uint"}, {5, "Uint2"}, {6, "Uint3"},
+         {7, "Uint4"}, {8, "Int"}, {9, "Int2"}, {10, "Int3"}, {11, "Int4"}, {12, "Bool"}, {13, "Bool2"},
+         {14, "Bool3"}, {15, "Bool4"}, {16, "Real"}, {17, "Real2"}, {18, "Real3"}, {19, "Real4"}}};
+    return names;
+}
+
 // What a format writes: a float, an integer (x truncated), a vector, or nothing (a value of 20 or more).
 enum class VariableWrite { Float, Integer, Vector, Nothing };
 VariableWrite writeOf(VariableFormat format);
@@ -24,6 +34,7 @@ VariableWrite writeOf(VariableFormat format);
 class VariableSingle : public AVariable {
 public:
     std::string typeName() const override { return "VariableSingle"; }
+    void fields(Platform::FieldVisitor& v) override;
     VariableFormat format() const { return _format; }
     const glm::vec4& value() const { return _value; }
     void process(Platform::MaterialPropertyBlock& block) override;
@@ -42,6 +53,7 @@ public:
 class VariableArray : public AVariable {
 public:
     std::string typeName() const override { return "VariableArray"; }
+    void fields(Platform::FieldVisitor& v) override;
     VariableFormat format() const { return _format; }
     const std::vector<glm::vec4>& value() const { return _value; }
     void process(Platform::MaterialPropertyBlock& block) override;
@@ -53,6 +65,7 @@ public:
 class VariableColor : public AVariable {
 public:
     std::string typeName() const override { return "VariableColor"; }
+    void fields(Platform::FieldVisitor& v) override;
     VariableFormat format() const { return VariableFormat::Real4; }
     glm::vec4 value() const { return _value.toVec4(); }
     void process(Platform::MaterialPropertyBlock& block) override;
@@ -63,6 +76,7 @@ public:
 class VariableMatrix : public AVariable {
 public:
     std::string typeName() const override { return "VariableMatrix"; }
+    void fields(Platform::FieldVisitor& v) override;
     const glm::mat4& value() const { return _value; }
     bool isHalf() const { return _isHalf; }
     void setValue(const glm::mat4& m) { _value = m; }
@@ -76,6 +90,7 @@ public:
 class VariableIndexFramePeriod : public AVariable {
 public:
     std::string typeName() const override { return "VariableIndexFramePeriod"; }
+    void fields(Platform::FieldVisitor& v) override;
     VariableFormat format() const { return VariableFormat::Uint; }
     int value() const;
     void process(Platform::MaterialPropertyBlock& block) override;
@@ -88,6 +103,7 @@ public:
 class VariableTimePeriod : public AVariable {
 public:
     std::string typeName() const override { return "VariableTimePeriod"; }
+    void fields(Platform::FieldVisitor& v) override;
     VariableFormat format() const { return VariableFormat::Real4; }
     glm::vec4 value() const;
     void process(Platform::MaterialPropertyBlock& block) override;

@@ -19,6 +19,8 @@
 #include "showroom/particle_gpu/DataCollections.h"
 #include "showroom/particle_gpu/DataMeshPoints.h"
 #include "showroom/particle_gpu/Func.h"
+#include "showroom/particle_gpu/ParticleGPURegistration.h"
+#include "platform/serialize/ContentLibrary.h"
 #include "showroom/particle_gpu/Property.h"
 #include "showroom/particle_gpu/Variables.h"
 #include "showroom/particle_gpu/basic/DataParticle.h"
@@ -393,6 +395,38 @@ TEST(ParticleFunc, WorldToTextureOfAnOrthographicView) {
     EXPECT_NEAR(centre.z, 0.5f, 1e-5f);
     // Half the view's height (5 units) to the right: the right edge.
     EXPECT_NEAR((m * glm::vec4(6.0f, 0.0f, 2.0f, 1.0f)).x, 1.0f, 1e-5f);
+}
+
+TEST(ParticleContent, TheAuthoredSystemsLoadWithTheirParts) {
+    ParticleGPU::registerParticleGPUTypes();
+    Platform::ContentLibrary library(contentDir());
+    for (const char* name : {"rain", "snow", "stars"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        const auto system = library.loadAs<ParticleBasic>(std::string("assets/particles/") + name + ".json", &error);
+        ASSERT_TRUE(system) << error;
+        EXPECT_EQ(system->computeMode, ParamState::All);
+        EXPECT_EQ(system->passUpdate, 1);
+        ASSERT_EQ(system->channelRTs.size(), 2u);
+        EXPECT_EQ(system->channelRTs[0].format, Platform::Gfx::Format::RGBA16F);
+        EXPECT_EQ(system->channelRTs[1].readable, ParamState::All);
+        const auto emit = system->getExtend<ExtendEmitAll>();
+        ASSERT_TRUE(emit);
+        EXPECT_EQ(emit->state(), ParamState::Emit);
+        const auto velocity = system->getVariable<VariableSingle>("emitCenter");
+        ASSERT_TRUE(velocity);
+        EXPECT_EQ(velocity->format(), VariableFormat::Float4);
+        EXPECT_EQ(velocity->valueUpdateType, ValueUpdateType::Static);
+        ASSERT_EQ(system->renders.size(), 1u);
+        const auto render = std::dynamic_pointer_cast<RenderDirectMeshDynamic>(system->renders[0]);
+        ASSERT_TRUE(render);
+        EXPECT_EQ(render->meshDynamicType, MeshDynamicType::RegularPolygon);
+        EXPECT_EQ(render->rangeInstance, glm::ivec2(0, -1));
+        // Without its shader the system refuses to start, as any system with passes.
+        TestSupport::LogCapture log;
+        system->setPlaying(true);
+        EXPECT_EQ(system->state(), State::None);
+    }
 }
 
 TEST(ParticleBasicCheck, AShaderIsNeededForEmitAndUpdate) {

@@ -1,4 +1,4 @@
-// Rain, snow and stars made of the content's particle shaders, rendered on llvmpipe after a few seconds
+// The authored rain, snow and stars (content/assets/particles), rendered on llvmpipe after a few seconds
 // of simulation in a small scene (a floor, a dark sky): each covers a plausible share of the frame and
 // is brighter than the background where it falls. With PARTICLE_FRAME_DIR set the frames are also
 // written there as PNG (the pictures in docs/images come from it, at PARTICLE_FRAME_SIZE, e.g. 1280x720).
@@ -16,8 +16,8 @@
 #include "platform/gfx/gles/GlesDevice.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
-#include "showroom/particle_gpu/DataCollections.h"
-#include "showroom/particle_gpu/Variables.h"
+#include "platform/serialize/ContentLibrary.h"
+#include "showroom/particle_gpu/ParticleGPURegistration.h"
 
 namespace ParticleTest {
 namespace {
@@ -25,42 +25,12 @@ namespace {
 using namespace ParticleGPU;
 using namespace ParticleGPU::Basic;
 
+// The authored systems and how long each runs before its frame.
 struct Look {
     const char* name;
-    int num;
-    std::vector<std::pair<std::string, glm::vec4>> simulation;  // vectors of the basic shader
-    std::vector<std::pair<std::string, float>> floats;
-    glm::vec4 size;
-    float stretch;
-    float roundness;
-    glm::vec4 color;
     float seconds;
-    float sizeRandom;
-    float brightnessRandom;
 };
-
-// Rain: fast streaks that stop on the floor; snow: slow swaying flakes that settle; stars: fixed points
-// far away that twinkle in and out over their long lives.
-const std::vector<Look>& looks() {
-    static const std::vector<Look> all{
-        {"rain", 4096,
-         {{"emitCenter", {0.0f, 4.0f, 6.0f, 0.0f}}, {"emitSize", {5.0f, 4.0f, 5.0f, 0.0f}}, {"emitVelocity", {0.4f, -9.0f, 0.0f, 0.0f}},
-          {"emitVelocityRandom", {0.1f, 1.5f, 0.1f, 0.0f}}, {"lifeTime", {0.5f, 1.2f, 0.0f, 0.0f}}},
-         {{"floorY", 0.0f}, {"respawn", 1.0f}},
-         {0.006f, 0.04f, 0.0f, 0.0f}, 0.03f, 0.6f, {0.75f, 0.8f, 0.9f, 0.55f}, 2.0f, 0.3f, 0.5f},
-        {"snow", 4096,
-         {{"emitCenter", {0.0f, 3.0f, 6.0f, 0.0f}}, {"emitSize", {6.0f, 3.0f, 5.0f, 0.0f}}, {"emitVelocity", {0.0f, -0.5f, 0.0f, 0.0f}},
-          {"emitVelocityRandom", {0.15f, 0.15f, 0.15f, 0.0f}}, {"lifeTime", {6.0f, 10.0f, 0.0f, 0.0f}},
-          {"drift", {0.35f, 0.0f, 0.25f, 1.3f}}},
-         {{"floorY", 0.0f}, {"respawn", 1.0f}, {"drag", 0.8f}},
-         {0.035f, 0.035f, 0.0f, 0.0f}, 0.0f, 1.0f, {1.0f, 1.0f, 1.0f, 0.9f}, 4.0f, 0.6f, 0.3f},
-        {"stars", 2048,
-         {{"emitCenter", {0.0f, 22.0f, 60.0f, 0.0f}}, {"emitSize", {90.0f, 20.0f, 5.0f, 0.0f}}, {"lifeTime", {20.0f, 60.0f, 0.0f, 0.0f}}},
-         {{"respawn", 1.0f}},
-         {0.45f, 0.45f, 0.0f, 0.0f}, 0.0f, 1.0f, {0.9f, 0.93f, 1.0f, 1.0f}, 1.0f, 0.6f, 0.85f},
-    };
-    return all;
-}
+const std::vector<Look> looks{{"rain", 2.0f}, {"snow", 4.0f}, {"stars", 1.0f}};
 
 glm::ivec2 frameSize() {
     int w = 320, h = 180;
@@ -90,36 +60,19 @@ protected:
 };
 
 TEST_F(ParticleLook, RainSnowAndStars) {
-    for (const auto& look : looks()) {
+    ParticleGPU::registerParticleGPUTypes();
+    Platform::ContentLibrary library(contentDir());
+    for (const auto& look : looks) {
         SCOPED_TRACE(look.name);
-        BasicSystem basic(look.num, Platform::Gfx::Format::RGBA16F);
-        auto vars = std::make_shared<DataVariables>();
-        for (const auto& [key, value] : look.simulation) {
-            auto v = std::make_shared<VariableSingle>();
-            v->key = key;
-            v->_format = VariableFormat::Float4;
-            v->_value = value;
-            v->valueUpdateType = ValueUpdateType::Static;
-            vars->_variables.push_back(v);
-        }
-        for (const auto& [key, value] : look.floats) {
-            auto v = std::make_shared<VariableSingle>();
-            v->key = key;
-            v->_value.x = value;
-            v->valueUpdateType = ValueUpdateType::Static;
-            vars->_variables.push_back(v);
-        }
-        basic.system->datas.push_back(vars);
-        auto& mat = *basic.render->mat;
-        mat.setVector("particleSize", look.size);
-        mat.setFloat("stretch", look.stretch);
-        mat.setFloat("roundness", look.roundness);
-        mat.setColor("_Color", Platform::Color(look.color));
-        mat.setFloat("fadeIn", 0.2f);
-        mat.setFloat("sizeRandom", look.sizeRandom);
-        mat.setFloat("brightnessRandom", look.brightnessRandom);
+        std::string error;
+        auto system = library.loadAs<ParticleBasic>(std::string("assets/particles/") + look.name + ".json", &error);
+        ASSERT_TRUE(system) << error;
+        // Shaders are not content references: the code that plays a system sets them.
+        system->shader = particleShader("ParticleBasic.shader");
+        for (const auto& render : system->renders)
+            render->mat = std::make_shared<Platform::Material>(particleShader("ParticleBillboard.shader"), look.name);
         frame(1.0f / 30.0f);
-        basic.system->setPlaying(true);
+        system->setPlaying(true);
         for (float t = 0.0f; t < look.seconds; t += 1.0f / 30.0f) frame(1.0f / 30.0f);
         const auto image = Platform::Graphics::readPixels(Platform::RenderTargetIdentifier::cameraTarget());
         ASSERT_FALSE(image.empty());
@@ -134,7 +87,7 @@ TEST_F(ParticleLook, RainSnowAndStars) {
             std::string error;
             EXPECT_TRUE(image.savePng(std::filesystem::path(dir) / (std::string("particles-") + look.name + ".png"), error)) << error;
         }
-        basic.system->dispose();
+        system->dispose();
     }
 }
 

@@ -16,6 +16,7 @@ class AExtendEmit : public AExtend {
 public:
     ~AExtendEmit() override;
     std::string typeName() const override { return "AExtendEmit"; }
+    void fields(Platform::FieldVisitor& v) override;
     ParamState state() const override { return _state; }
     void setup(AParticle* owner) override;
     void dispose() override;

@@ -16,6 +16,7 @@ class ParticleBasic;
 class DataParticle : public AData {
 public:
     std::string typeName() const override { return "DataParticle"; }
+    void fields(Platform::FieldVisitor& v) override;
     void setup(AParticle* owner) override;
     void process(ValueUpdateType type, Platform::MaterialPropertyBlock& block) override;
     const std::shared_ptr<ParticleBasic>& particleDependency() const { return particleEx; }

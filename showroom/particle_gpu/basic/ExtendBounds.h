@@ -12,6 +12,7 @@ namespace ParticleGPU::Basic {
 class ExtendBounds : public AExtend {
 public:
     std::string typeName() const override { return "ExtendBounds"; }
+    void fields(Platform::FieldVisitor& v) override;
     ParamState state() const override { return ParamState::Render; }
     void setup(AParticle* owner) override;
     void process(ParamState) override {}

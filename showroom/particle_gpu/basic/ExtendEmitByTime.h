@@ -15,6 +15,7 @@ namespace ParticleGPU::Basic {
 class ExtendEmitByTime : public AExtendEmit {
 public:
     std::string typeName() const override { return "ExtendEmitByTime"; }
+    void fields(Platform::FieldVisitor& v) override;
     void process(ParamState pass) override;
 
     // The range of this step: (startID, endID) as written, and `start` after it.

@@ -33,6 +33,7 @@ public:
 
     ~ExtendFillGridXZ() override;
     std::string typeName() const override { return "ExtendFillGridXZ"; }
+    void fields(Platform::FieldVisitor& v) override;
     ParamState state() const override { return ParamState::All; }
     void setup(AParticle* owner) override;
     void process(ParamState pass) override;

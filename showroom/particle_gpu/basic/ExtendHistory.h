@@ -21,6 +21,7 @@ public:
     static constexpr int maxRecorded = 3;
 
     std::string typeName() const override { return "ExtendHistory"; }
+    void fields(Platform::FieldVisitor& v) override;
     ParamState state() const override { return ParamState::Update; }
     void setup(AParticle* owner) override;
     void process(ParamState pass) override;

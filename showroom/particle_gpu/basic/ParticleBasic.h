@@ -25,6 +25,7 @@ public:
     static constexpr int maxChannels = 8;
 
     std::string typeName() const override { return "ParticleBasic"; }
+    void fields(Platform::FieldVisitor& v) override;
 
     // Toggles the channels that `mode` reads and writes, points "ParticleBufferRT" + i at each source and
     // refreshes the destination lists.

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/RenderTexture.h"
+#include "platform/serialize/FieldVisitor.h"
 #include "showroom/particle_gpu/State.h"
 
 namespace ParticleGPU::Basic {
@@ -18,6 +19,8 @@ class ParticleChannelRT {
 public:
     // "particleBufferRT{index}_{code}".
     static std::string getBufferName(int index, int code);
+    // The authored part (format and pass masks) for content files.
+    void fields(Platform::FieldVisitor& v);
 
     void setup(const glm::ivec2& size, int index);
     // Clears both buffers to (0, 0, 0, 0) now.
