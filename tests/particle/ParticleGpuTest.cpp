@@ -15,6 +15,7 @@
 #include "platform/gfx/gles/GlesDevice.h"
 #include "showroom/particle_gpu/DataCollections.h"
 #include "showroom/particle_gpu/Variables.h"
+#include "showroom/particle_gpu/basic/ExtendEmitByTime.h"
 
 namespace ParticleTest {
 namespace {
@@ -128,6 +129,34 @@ TEST_F(ParticleGpu, EmittedStateMatchesTheRuleAndStepsIntegrateIt) {
     EXPECT_EQ(mismatches, 0);
     // Entries past num were never emitted: no life span.
     EXPECT_EQ(vel.pixel(31, 31).w, 0.0f);
+    p.dispose();
+}
+
+TEST_F(ParticleGpu, EmissionByTimeInTheUpdatePassBringsExactlyItsRangeToLife) {
+    BasicSystem basic(512);
+    emitter(basic, {0.0f, 0.0f, 0.0f, 0.0f});
+    basic.system->extends.clear();
+    auto byTime = std::make_shared<ExtendEmitByTime>();  // in the update pass, as authored by default
+    byTime->rateNum = 300;
+    byTime->startDelay = 0.0f;
+    basic.system->extends.push_back(byTime);
+    auto& p = *basic.system;
+    frame(1.0f / 30.0f);
+    p.setPlaying(true);
+    for (int k = 0; k < 3; ++k) stepOnce(p, 0.1f);
+    // The update shader emitted [0, floor(start)) over the three steps, and nothing after it.
+    const int end = static_cast<int>(byTime->start);
+    EXPECT_NEAR(byTime->start, 300.0f * (1.0f / 30.0f + 0.2f), 0.5f);
+    const auto life = read(p.channelRTs[1].bufferSrc());
+    const auto state = read(p.channelRTs[0].bufferSrc());
+    int wrong = 0;
+    for (int i = 0; i < 512; ++i) {
+        const float span = life.pixel(i % 32, i / 32).w;
+        const float age = state.pixel(i % 32, i / 32).w;
+        const bool ok = i < end ? span == 5.0f && age < 0.25f : span == 0.0f;
+        if (!ok && ++wrong <= 3) ADD_FAILURE() << "particle " << i << ": life span " << span << ", age " << age << ", emitted up to " << end;
+    }
+    EXPECT_EQ(wrong, 0);
     p.dispose();
 }
 

@@ -1,4 +1,4 @@
-// The authored rain, snow and stars (content/assets/particles), rendered on llvmpipe after a few seconds
+// The authored rain, snow, stars and shooting stars (content/assets/particles), rendered on llvmpipe after a few seconds
 // of simulation in a small scene (a floor, a dark sky): each covers a plausible share of the frame and
 // is brighter than the background where it falls. With PARTICLE_FRAME_DIR set the frames are also
 // written there as PNG (the pictures in docs/images come from it, at PARTICLE_FRAME_SIZE, e.g. 1280x720).
@@ -30,7 +30,7 @@ struct Look {
     const char* name;
     float seconds;
 };
-const std::vector<Look> looks{{"rain", 2.0f}, {"snow", 4.0f}, {"stars", 1.0f}};
+const std::vector<Look> looks{{"rain", 2.0f}, {"snow", 4.0f}, {"stars", 1.0f}, {"shootingstars", 2.5f}};
 
 glm::ivec2 frameSize() {
     int w = 320, h = 180;
@@ -81,7 +81,7 @@ TEST_F(ParticleLook, RainSnowAndStars) {
             for (int x = 0; x < image.width; ++x) bright += image.pixel(x, y).g > 0.15f;
         const float share = static_cast<float>(bright) / static_cast<float>(image.width * image.height);
         // Particles show, and the dark sky and floor still dominate the frame.
-        EXPECT_GT(share, 0.002f);
+        EXPECT_GT(share, std::string(look.name) == "shootingstars" ? 0.0f : 0.002f);  // a shooting star is rare
         EXPECT_LT(share, 0.35f);
         if (const char* dir = std::getenv("PARTICLE_FRAME_DIR")) {
             std::string error;
