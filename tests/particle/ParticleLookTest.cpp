@@ -29,8 +29,17 @@ using namespace ParticleGPU::Basic;
 struct Look {
     const char* name;
     float seconds;
+    // Where the camera stands and looks (Euler angles), and the least share of bright pixels.
+    glm::vec3 position{0.0f, 1.4f, 0.0f};
+    glm::vec3 angles{-4.0f, 0.0f, 0.0f};
+    float share = 0.002f;
 };
-const std::vector<Look> looks{{"rain", 2.0f}, {"snow", 4.0f}, {"stars", 1.0f}, {"shootingstars", 2.5f}};
+const std::vector<Look> looks{
+    {"rain", 2.0f}, {"snow", 4.0f}, {"stars", 1.0f},
+    {"shootingstars", 2.5f, {0.0f, 1.4f, 0.0f}, {-4.0f, 0.0f, 0.0f}, 0.0f},  // a shooting star is rare
+    // The software-update presentation rises around the car's footprint at the origin.
+    {"ota", 3.0f, {0.0f, 1.6f, -6.5f}, {8.0f, 0.0f, 0.0f}},
+};
 
 glm::ivec2 frameSize() {
     int w = 320, h = 180;
@@ -71,6 +80,8 @@ TEST_F(ParticleLook, RainSnowAndStars) {
         system->shader = particleShader("ParticleBasic.shader");
         for (const auto& render : system->renders)
             render->mat = std::make_shared<Platform::Material>(particleShader("ParticleBillboard.shader"), look.name);
+        camera->transform()->setPosition(look.position);
+        camera->transform()->setEulerAngles(look.angles);
         frame(1.0f / 30.0f);
         system->setPlaying(true);
         for (float t = 0.0f; t < look.seconds; t += 1.0f / 30.0f) frame(1.0f / 30.0f);
@@ -81,7 +92,7 @@ TEST_F(ParticleLook, RainSnowAndStars) {
             for (int x = 0; x < image.width; ++x) bright += image.pixel(x, y).g > 0.15f;
         const float share = static_cast<float>(bright) / static_cast<float>(image.width * image.height);
         // Particles show, and the dark sky and floor still dominate the frame.
-        EXPECT_GT(share, std::string(look.name) == "shootingstars" ? 0.0f : 0.002f);  // a shooting star is rare
+        EXPECT_GT(share, look.share);
         EXPECT_LT(share, 0.35f);
         if (const char* dir = std::getenv("PARTICLE_FRAME_DIR")) {
             std::string error;
