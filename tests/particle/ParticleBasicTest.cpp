@@ -24,6 +24,7 @@
 #include "showroom/particle_gpu/Property.h"
 #include "showroom/particle_gpu/Variables.h"
 #include "showroom/particle_gpu/basic/DataParticle.h"
+#include "showroom/particle_gpu/basic/ExtendBounds.h"
 #include "showroom/particle_gpu/basic/ExtendEmitByTime.h"
 #include "showroom/particle_gpu/basic/ExtendFillGridXZ.h"
 #include "showroom/particle_gpu/basic/ExtendHistory.h"
@@ -400,7 +401,7 @@ TEST(ParticleFunc, WorldToTextureOfAnOrthographicView) {
 TEST(ParticleContent, TheAuthoredSystemsLoadWithTheirParts) {
     ParticleGPU::registerParticleGPUTypes();
     Platform::ContentLibrary library(contentDir());
-    for (const char* name : {"rain", "snow", "stars"}) {
+    for (const char* name : {"rain", "snow", "stars", "ota", "festival"}) {
         SCOPED_TRACE(name);
         std::string error;
         const auto system = library.loadAs<ParticleBasic>(std::string("assets/particles/") + name + ".json", &error);
@@ -427,6 +428,24 @@ TEST(ParticleContent, TheAuthoredSystemsLoadWithTheirParts) {
         system->setPlaying(true);
         EXPECT_EQ(system->state(), State::None);
     }
+    // The festival scene finds its four variables by key and type.
+    const auto festival = library.loadAs<ParticleBasic>("assets/particles/festival.json");
+    ASSERT_TRUE(festival);
+    EXPECT_TRUE(festival->getVariable<VariableMatrix>("mtxMV"));
+    EXPECT_TRUE(festival->getVariable<VariableMatrix>("mtxP"));
+    EXPECT_TRUE(festival->getVariable<VariableSingle>("ratio"));
+    EXPECT_TRUE(festival->getVariable<VariableSingle>("enable"));
+    // Shooting stars come by time, in the update pass.
+    const auto shooting = library.loadAs<ParticleBasic>("assets/particles/shootingstars.json");
+    ASSERT_TRUE(shooting);
+    const auto byTime = shooting->getExtend<ExtendEmitByTime>();
+    ASSERT_TRUE(byTime);
+    EXPECT_EQ(byTime->state(), ParamState::Update);
+    EXPECT_EQ(byTime->rateNum, 3);
+    const auto ota = library.loadAs<ParticleBasic>("assets/particles/ota.json");
+    ASSERT_TRUE(ota);
+    ASSERT_TRUE(ota->getExtend<ExtendBounds>());
+    EXPECT_EQ(ota->getExtend<ExtendBounds>()->bounds.extents, glm::vec3(2.0f, 2.0f, 3.5f));
 }
 
 TEST(ParticleBasicCheck, AShaderIsNeededForEmitAndUpdate) {

@@ -18,6 +18,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/serialize/ContentLibrary.h"
 #include "showroom/particle_gpu/ParticleGPURegistration.h"
+#include "showroom/particle_gpu/Variables.h"
 
 namespace ParticleTest {
 namespace {
@@ -39,6 +40,8 @@ const std::vector<Look> looks{
     {"shootingstars", 2.5f, {0.0f, 1.4f, 0.0f}, {-4.0f, 0.0f, 0.0f}, 0.0f},  // a shooting star is rare
     // The software-update presentation rises around the car's footprint at the origin.
     {"ota", 3.0f, {0.0f, 1.6f, -6.5f}, {8.0f, 0.0f, 0.0f}},
+    // Fireworks placed by the festival scene's matrices (here: the camera's own).
+    {"festival", 3.0f, {0.0f, 1.4f, 0.0f}, {-10.0f, 0.0f, 0.0f}, 0.001f},
 };
 
 glm::ivec2 frameSize() {
@@ -82,6 +85,10 @@ TEST_F(ParticleLook, RainSnowAndStars) {
             render->mat = std::make_shared<Platform::Material>(particleShader("ParticleBillboard.shader"), look.name);
         camera->transform()->setPosition(look.position);
         camera->transform()->setEulerAngles(look.angles);
+        // What the festival scene writes every frame: model-view and projection.
+        if (auto mv = system->getVariable<VariableMatrix>("mtxMV")) mv->setValue(camera->worldToCameraMatrix());
+        if (auto proj = system->getVariable<VariableMatrix>("mtxP"))
+            proj->setValue(Platform::Camera::deviceProjectionMatrix(camera->projectionMatrix(), true));
         frame(1.0f / 30.0f);
         system->setPlaying(true);
         for (float t = 0.0f; t < look.seconds; t += 1.0f / 30.0f) frame(1.0f / 30.0f);

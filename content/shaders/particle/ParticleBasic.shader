@@ -11,7 +11,8 @@
     { "name": "drift", "type": "Vector", "default": [0, 0, 0, 0] },
     { "name": "drag", "type": "Float", "default": 0 },
     { "name": "floorY", "type": "Float", "default": -100000 },
-    { "name": "respawn", "type": "Float", "default": 0 }
+    { "name": "respawn", "type": "Float", "default": 0 },
+    { "name": "burst", "type": "Vector", "default": [0, 0, 0, 0] }
   ],
   "passes": [
     { "name": "Emit", "zTest": "Always", "zWrite": false, "cull": "Off", "vertex": "vert", "fragment": "emit", "include": ["common", "emitting"] },
@@ -50,6 +51,10 @@ uniform vec4 emitStep;
 uniform vec4 emitVelocity;
 uniform vec4 emitVelocityRandom;
 uniform vec4 lifeTime;
+// Bursts (fireworks): x particles per burst (0: off), y speed outwards on a sphere, z the longest wait
+// before a burst. A burst shares its centre in the emitter box, its life span and its wait, so it dies
+// and (with respawn) bursts again as one.
+uniform vec4 burst;
 
 // The particle of the texel at `coord` (gl_FragCoord.xy): row × width + column.
 int particleID(vec2 coord) { return int(coord.y) * wParticleRT + int(coord.x); }
@@ -74,7 +79,22 @@ void emitParticle(int id, float seed, out vec4 state0, out vec4 state1) {
     float r2 = hash3(key + 0x85ebca6bu).x;
     vec3 position = emitCenter.xyz + r0 * emitSize.xyz + float(id) * emitStep.xyz;
     vec3 velocity = emitVelocity.xyz + r1 * emitVelocityRandom.xyz;
-    state0 = vec4(position, 0.0);
+    float age = 0.0;
+    if (burst.x >= 1.0) {
+        uint group = uint(id / int(burst.x)) * 2246822519u + uint(seed * 1000.0) * 3266489917u;
+        vec3 g0 = hash3(group) * 2.0 - 1.0;
+        vec3 g1 = hash3(group ^ 0x68e31da4u);
+        vec3 d = hash3(key ^ 0x1b56c4e9u);
+        float z = d.x * 2.0 - 1.0;
+        float a = d.y * 6.2831853;
+        float ring = sqrt(max(1.0 - z * z, 0.0));
+        position = emitCenter.xyz + g0 * emitSize.xyz;
+        velocity += vec3(ring * cos(a), z, ring * sin(a)) * burst.y * mix(0.85, 1.0, d.z);
+        r2 = g1.x;
+        age = -g1.y * burst.z;
+    }
+    // A negative age waits before the particle starts.
+    state0 = vec4(position, age);
     state1 = vec4(velocity, mix(lifeTime.x, lifeTime.y, r2));
 }
 
@@ -122,7 +142,7 @@ void main() {
     }
     vec3 v = s1.xyz;
     vec3 p = s0.xyz;
-    if (!dead) {
+    if (!dead && s0.w >= 0.0) {
         float phase = float(id) * 0.6180339 * 6.2831853;
         vec3 sway = drift.xyz * sin(time * drift.w + phase);
         v = (v + (gravity.xyz + sway) * deltaTime) * max(1.0 - drag * deltaTime, 0.0);
