@@ -144,6 +144,24 @@ TEST_F(ParticleFrames, EmitThenUpdateWriteEveryChannelAtOnceAndSwap) {
     p.dispose();
 }
 
+TEST_F(ParticleFrames, ResetOnPlayClearsBothBuffersOfEveryChannelAtEachPlay) {
+    BasicSystem basic(64);
+    basic.system->isResetChannelsOnPlay = true;
+    frame(1.0f / 30.0f);
+    for (int play = 0; play < 2; ++play) {
+        device.clearRecords();
+        basic.system->setPlaying(true);
+        std::vector<std::string> cleared;
+        for (const auto& pass : device.passes())
+            if (!pass.colors.empty()) cleared.push_back(pass.colors[0].name);
+        EXPECT_EQ(cleared, (std::vector<std::string>{"particleBufferRT0_0", "particleBufferRT0_1", "particleBufferRT1_0",
+                                                      "particleBufferRT1_1"}))
+            << "play " << play;
+        basic.system->setPlaying(false);
+    }
+    basic.system->dispose();
+}
+
 TEST_F(ParticleFrames, UpdateCoversTheRowsOfDrawnParticles) {
     BasicSystem basic(512);
     basic.render->rangeInstance = {0, 100};

@@ -104,6 +104,8 @@ protected:
         asset = std::make_shared<CarRP::CarPipelineAsset>();
         asset->setName("ParticlePipeline");
         Platform::RenderPipelineManager::setActiveAsset(asset);
+        // As the render loop's attach does: commands run at once (clears, read-backs) go to it too.
+        Platform::Graphics::setDevice(frameDevice());
     }
     void TearDown() override { resetProcessState(); }
 
@@ -134,8 +136,6 @@ protected:
         ASSERT_TRUE(device) << error;
         ParticleScene::SetUp();
         Platform::Screen::setSize(config.screenSize.x, config.screenSize.y);
-        // After the reset of the render loop, which forgets the device.
-        Platform::Graphics::setDevice(device.get());
     }
     void TearDown() override {
         ParticleScene::TearDown();
