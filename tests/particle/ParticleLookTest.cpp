@@ -30,18 +30,20 @@ using namespace ParticleGPU::Basic;
 struct Look {
     const char* name;
     float seconds;
+    // Systems drawn with it (the rain's splashes on the floor grid).
+    std::vector<std::string> with;
     // Where the camera stands and looks (Euler angles), and the least share of bright pixels.
     glm::vec3 position{0.0f, 1.4f, 0.0f};
     glm::vec3 angles{-4.0f, 0.0f, 0.0f};
     float share = 0.002f;
 };
 const std::vector<Look> looks{
-    {"rain", 2.0f}, {"snow", 4.0f}, {"stars", 1.0f},
-    {"shootingstars", 2.5f, {0.0f, 1.4f, 0.0f}, {-4.0f, 0.0f, 0.0f}, 0.0f},  // a shooting star is rare
+    {"rain", 2.0f, {"rainsplash"}, {0.0f, 1.4f, 0.0f}, {6.0f, 0.0f, 0.0f}}, {"snow", 4.0f, {}}, {"stars", 1.0f, {}},
+    {"shootingstars", 2.5f, {}, {0.0f, 1.4f, 0.0f}, {-4.0f, 0.0f, 0.0f}, 0.0f},  // a shooting star is rare
     // The software-update presentation rises around the car's footprint at the origin.
-    {"ota", 3.0f, {0.0f, 1.6f, -6.5f}, {8.0f, 0.0f, 0.0f}},
+    {"ota", 3.0f, {}, {0.0f, 1.6f, -6.5f}, {8.0f, 0.0f, 0.0f}},
     // Fireworks placed by the festival scene's matrices (here: the camera's own).
-    {"festival", 3.0f, {0.0f, 1.4f, 0.0f}, {-10.0f, 0.0f, 0.0f}, 0.001f},
+    {"festival", 3.0f, {}, {0.0f, 1.4f, 0.0f}, {-10.0f, 0.0f, 0.0f}, 0.001f},
 };
 
 glm::ivec2 frameSize() {
@@ -76,21 +78,29 @@ TEST_F(ParticleLook, RainSnowAndStars) {
     Platform::ContentLibrary library(contentDir());
     for (const auto& look : looks) {
         SCOPED_TRACE(look.name);
-        std::string error;
-        auto system = library.loadAs<ParticleBasic>(std::string("assets/particles/") + look.name + ".json", &error);
-        ASSERT_TRUE(system) << error;
-        // Shaders are not content references: the code that plays a system sets them.
-        system->shader = particleShader("ParticleBasic.shader");
-        for (const auto& render : system->renders)
-            render->mat = std::make_shared<Platform::Material>(particleShader("ParticleBillboard.shader"), look.name);
+        std::vector<std::shared_ptr<ParticleBasic>> systems;
+        std::vector<std::string> files{look.name};
+        files.insert(files.end(), look.with.begin(), look.with.end());
+        for (const auto& file : files) {
+            std::string error;
+            auto system = library.loadAs<ParticleBasic>("assets/particles/" + file + ".json", &error);
+            ASSERT_TRUE(system) << error;
+            // Shaders are not content references: the code that plays a system sets them.
+            system->shader = particleShader("ParticleBasic.shader");
+            const char* renderShader = file == "rainsplash" ? "ParticleSplash.shader" : "ParticleBillboard.shader";
+            for (const auto& render : system->renders)
+                render->mat = std::make_shared<Platform::Material>(particleShader(renderShader), file);
+            // What the festival scene writes: the projection here, the model-view below.
+            if (auto proj = system->getVariable<VariableMatrix>("mtxP"))
+                proj->setValue(Platform::Camera::deviceProjectionMatrix(camera->projectionMatrix(), true));
+            systems.push_back(system);
+        }
         camera->transform()->setPosition(look.position);
         camera->transform()->setEulerAngles(look.angles);
-        // What the festival scene writes every frame: model-view and projection.
-        if (auto mv = system->getVariable<VariableMatrix>("mtxMV")) mv->setValue(camera->worldToCameraMatrix());
-        if (auto proj = system->getVariable<VariableMatrix>("mtxP"))
-            proj->setValue(Platform::Camera::deviceProjectionMatrix(camera->projectionMatrix(), true));
+        for (const auto& system : systems)
+            if (auto mv = system->getVariable<VariableMatrix>("mtxMV")) mv->setValue(camera->worldToCameraMatrix());
         frame(1.0f / 30.0f);
-        system->setPlaying(true);
+        for (const auto& system : systems) system->setPlaying(true);
         for (float t = 0.0f; t < look.seconds; t += 1.0f / 30.0f) frame(1.0f / 30.0f);
         const auto image = Platform::Graphics::readPixels(Platform::RenderTargetIdentifier::cameraTarget());
         ASSERT_FALSE(image.empty());
@@ -105,7 +115,7 @@ TEST_F(ParticleLook, RainSnowAndStars) {
             std::string error;
             EXPECT_TRUE(image.savePng(std::filesystem::path(dir) / (std::string("particles-") + look.name + ".png"), error)) << error;
         }
-        system->dispose();
+        for (const auto& system : systems) system->dispose();
     }
 }
 
