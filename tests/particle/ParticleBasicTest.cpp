@@ -460,6 +460,15 @@ TEST(ParticleContent, TheAuthoredSystemsLoadWithTheirParts) {
     ASSERT_TRUE(byTime);
     EXPECT_EQ(byTime->state(), ParamState::Update);
     EXPECT_EQ(byTime->rateNum, 3);
+    // The splashes only draw: no shader is needed, and the floor grid sets the renderer's count.
+    const auto splash = library.loadAs<ParticleBasic>("assets/particles/rainsplash.json");
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(splash->computeMode, ParamState::Render);
+    ASSERT_TRUE(splash->getExtend<ExtendFillGridXZ>());
+    EXPECT_FLOAT_EQ(splash->getExtend<ExtendFillGridXZ>()->cellSize, 0.3f);
+    splash->setPlaying(true);
+    EXPECT_EQ(splash->state(), State::Playing);
+    splash->dispose();
     const auto ota = library.loadAs<ParticleBasic>("assets/particles/ota.json");
     ASSERT_TRUE(ota);
     ASSERT_TRUE(ota->getExtend<ExtendBounds>());
