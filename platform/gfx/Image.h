@@ -28,7 +28,8 @@ struct Image {
     void setPixel(int x, int y, const glm::vec4& value);
 
     // Decodes PNG (or any 8-bit format stb reads) as RGBA8, Radiance HDR as RGBA32F. On failure returns
-    // an empty image and sets `error` ("cannot decode 'sky.hdr': bad file").
+    // an empty image and sets `error` ("cannot decode 'sky.hdr': bad file"). For trusted local files only
+    // (tests, tools); images from bundles go through decodeBundleImage (platform/assets/BundleImage.h).
     static Image decode(const std::vector<std::byte>& file, const std::string& name, std::string& error);
     static Image load(const std::filesystem::path& path, std::string& error);
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "showroom/controller_app/ListenerAndroid_Lmuex.h"
+#include "platform/core/AtomicShared.h"
 #include "platform/core/Log.h"
 #include "platform/host/HostBridge.h"
 
@@ -20,7 +21,7 @@ API_Bridge_Interface* target() { return api.load(std::memory_order_acquire); }
 
 void send(std::string_view callback, std::initializer_list<Platform::HostValue> args) {
     try {
-        auto cls = bridgeClass.load(std::memory_order_acquire);
+        auto cls = Platform::loadShared(bridgeClass);
         if (!cls) {
             throw Platform::HostError("no host class");
         }
