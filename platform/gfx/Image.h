@@ -4,6 +4,7 @@
 // Formats: RGBA8 (bytes) or RGBA32F (floats).
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ struct Image {
 
     // Writes an 8-bit RGBA PNG, float channels clamped to 0..1. False with `error` on failure.
     bool savePng(const std::filesystem::path& path, std::string& error) const;
+    // The same PNG in memory; empty for an empty image.
+    std::vector<std::byte> encodePng() const;
+
+private:
+    std::vector<std::uint8_t> fileRows() const;
 };
 
 }  // namespace Platform::Gfx

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -431,6 +434,24 @@ TEST_F(BundleToolTest, BaseColourImagesArePackedAsTextures) {
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->width(), 4);
     EXPECT_EQ(texture->height(), 2);
+
+    // A JPEG is packed as PNG: the loader reads no other format.
+    bundle->unload(true);
+    const std::vector<unsigned char> rgb(4 * 2 * 3, 200);
+    ASSERT_TRUE(stbi_write_jpg((folder() / "skin.jpg").string().c_str(), 4, 2, 3, rgb.data(), 90));
+    std::ifstream jpg(folder() / "skin.jpg", std::ios::binary);
+    const std::vector<char> jpgBytes{std::istreambuf_iterator<char>(jpg), std::istreambuf_iterator<char>()};
+    model.images[0].bytes.resize(jpgBytes.size());
+    std::memcpy(model.images[0].bytes.data(), jpgBytes.data(), jpgBytes.size());
+    Platform::BundleWriter jpegWriter("DemoSedan");
+    ASSERT_TRUE(buildCarBundle(model, sedanDescriptor(), folder() / "src", jpegWriter, error)) << error;
+    auto* jpegBundle = openBuilt(jpegWriter, "jpeg.ab", set);
+    ASSERT_TRUE(jpegBundle);
+    auto jpegMaterial = std::dynamic_pointer_cast<Platform::Material>(jpegBundle->loadAsset("Paint", error));
+    ASSERT_TRUE(jpegMaterial) << error;
+    auto jpegTexture = jpegMaterial->getTexture(Platform::PropertyId::of("_MainTex"));
+    ASSERT_TRUE(jpegTexture);
+    EXPECT_EQ(jpegTexture->width(), 4);
 }
 
 TEST_F(BundleToolTest, DescriptorFaultsNameTheirKey) {
