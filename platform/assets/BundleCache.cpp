@@ -73,7 +73,7 @@ std::optional<fs::path> BundleCache::beginWrite(std::string_view fileName, std::
     }
     std::error_code ec;
     // A file where the file's folder belongs would block every download of it.
-    if (fs::exists(fs::symlink_status(folder_ / escaped, ec)) && !fs::is_directory(fs::symlink_status(folder_ / escaped, ec)))
+    if (const auto existing = fs::symlink_status(folder_ / escaped, ec); fs::exists(existing) && !fs::is_directory(existing))
         fs::remove(folder_ / escaped, ec);
     fs::create_directories(folder_ / escaped, ec);
     if (ec) {
@@ -95,7 +95,7 @@ bool BundleCache::commitWrite(const fs::path& temporary, std::string_view fileNa
     }
     std::error_code ec;
     // Whatever else stands where the version belongs (a folder, a special file) goes; rename replaces files only.
-    if (fs::exists(fs::symlink_status(*target, ec)) && !fs::is_regular_file(fs::symlink_status(*target, ec))) {
+    if (const auto existing = fs::symlink_status(*target, ec); fs::exists(existing) && !fs::is_regular_file(existing)) {
         fs::remove_all(*target, ec);
         if (ec) {
             error = "cannot clear '" + target->string() + "' for the new version: " + ec.message();
