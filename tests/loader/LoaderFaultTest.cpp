@@ -122,21 +122,29 @@ TEST_P(LoaderNetworkFaultTest, EndsInOneErrorNamingTheCauseAndTheNextLoadWorks) 
     EXPECT_TRUE(main->car());
 }
 
-TEST_P(LoaderNetworkFaultTest, AnUnloadDuringTheFaultReturnsAtOnceAndSendsNothing) {
+TEST_P(LoaderNetworkFaultTest, AnUnloadOrAStopDuringTheFaultReturnsAtOnceAndSendsNothing) {
     const auto& [file, index] = GetParam();
     cases().at(static_cast<std::size_t>(index)).arrange(*this, file);
-    loader->load("DemoCar");
-    for (int i = 0; i < 10; ++i) frame();
-    host->clearCalls();
-    const auto start = std::chrono::steady_clock::now();
-    loader->unload();
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(100));
-    EXPECT_FALSE(loader->isLoadingCar);
-    EXPECT_EQ(loader->runningTasks(), 0u);
-    for (int i = 0; i < 5; ++i) frame();
-    EXPECT_TRUE(callbackNames().empty()) << ::testing::PrintToString(callbackNames());
-    partialFilesLeft();
+    // An unload (the next setCar or removeCar), then the loader's destruction (the module stopping).
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stop" : "unload");
+        loader->load("DemoCar");
+        for (int i = 0; i < 10; ++i) frame();
+        host->clearCalls();
+        const auto start = std::chrono::steady_clock::now();
+        if (stop) {
+            scene.destroy(loader);
+        } else {
+            loader->unload();
+            EXPECT_FALSE(loader->isLoadingCar);
+            EXPECT_EQ(loader->runningTasks(), 0u);
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::milliseconds(100));
+        for (int i = 0; i < 5; ++i) frame();
+        EXPECT_TRUE(callbackNames().empty()) << ::testing::PrintToString(callbackNames());
+        partialFilesLeft();
+    }
 }
 
 std::string networkCaseName(const ::testing::TestParamInfo<std::tuple<std::string, int>>& info) {
