@@ -1,9 +1,13 @@
 // Disk faults under the loader's cache, on small filesystems this test mounts in a mount namespace of its
-// own: a read-only cache folder, a full disk, a cached copy cut short or with a flipped bit, a cache folder
+// own (where none can be made, a full disk is a file-size limit and the read-only cases skip): a
+// read-only cache folder, a full disk, a cached copy cut short or with a flipped bit, a cache folder
 // that is a file. Each ends in one "onLoadCarError" (or the logged cache error) that names the cause,
 // nothing incomplete is served or left, and the next load works once the fault is gone.
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <random>
 
@@ -20,8 +24,10 @@ protected:
     void SetUp() override {
         LoaderFixture::SetUp();
         if (::testing::Test::HasFatalFailure()) return;
-        if (!TestSupport::ScratchMount::available()) GTEST_SKIP() << "no mount namespace here: cannot make a small filesystem";
-        ASSERT_TRUE(disk.mount(cacheRoot, 4 << 20)) << disk.error();
+        if (TestSupport::ScratchMount::available()) {
+            ASSERT_TRUE(disk.mount(cacheRoot, 4 << 20)) << disk.error();
+            mounted = true;
+        }
     }
     void TearDown() override {
         disk.unmount();
@@ -44,9 +50,12 @@ protected:
     }
 
     TestSupport::ScratchMount disk;
+    // False where no mount namespace can be made: the read-only cases skip, a full disk is a file-size limit.
+    bool mounted = false;
 };
 
 TEST_F(DiskFaultTest, AReadOnlyCacheFolderFailsTheLoadWithItsCause) {
+    if (!mounted) GTEST_SKIP() << "no mount namespace here: cannot make a small filesystem";
     ASSERT_TRUE(disk.setReadOnly(true)) << disk.error();
     loadCar("DemoCar");
     ASSERT_EQ(loadErrors().size(), 1u) << ::testing::PrintToString(callbackNames());
@@ -57,6 +66,7 @@ TEST_F(DiskFaultTest, AReadOnlyCacheFolderFailsTheLoadWithItsCause) {
 }
 
 TEST_F(DiskFaultTest, ACacheThatCannotBeClearedIsLogged) {
+    if (!mounted) GTEST_SKIP() << "no mount namespace here: cannot make a small filesystem";
     // Everything is cached; the lighting set is of another version; the cache then turns read-only.
     store("common.ab", commonBundle());
     store("democar.ab", carBundle("DemoCar"));
@@ -83,15 +93,28 @@ TEST_F(DiskFaultTest, AFullDiskFailsTheLoadAndLeavesNoPartialFile) {
                     R"({"root": {"name": "DemoCar", "components": [{"type": "VersionedTestCar", "fields": {"versionAsset": {"asset": "CarVersion"}}}]}})");
     writer.addEntry("noise.bin", noise);
     serve("democar.ab", built(writer));
-    ASSERT_TRUE(disk.resize(128 << 10)) << disk.error();
+    const std::size_t room = 128 << 10;
+    rlimit unlimited{};
+    ::getrlimit(RLIMIT_FSIZE, &unlimited);
+    if (mounted) {
+        ASSERT_TRUE(disk.resize(room)) << disk.error();
+    } else {
+        // No filesystem of its own: the kernel's file-size limit fails the write the same way.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{room, unlimited.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
 
     loadCar("DemoCar");
+    if (!mounted) ::setrlimit(RLIMIT_FSIZE, &unlimited);
     ASSERT_EQ(loadErrors().size(), 1u) << ::testing::PrintToString(callbackNames());
-    EXPECT_NE(loadErrors().front().find("No space left on device"), std::string::npos) << loadErrors().front();
+    EXPECT_NE(loadErrors().front().find(mounted ? "No space left on device" : "File too large"), std::string::npos) << loadErrors().front();
     EXPECT_TRUE(loader->cache().versions("democar.ab").empty());
     noPartialFiles();
 
-    ASSERT_TRUE(disk.resize(4 << 20)) << disk.error();
+    if (mounted) {
+        ASSERT_TRUE(disk.resize(4 << 20)) << disk.error();
+    }
     nextLoadWorks();
 }
 
