@@ -1,7 +1,8 @@
 #pragma once
 // What the bundle fuzz targets share: small limits (so every accepted size is cheap to allocate and the
-// fuzzer spends its time parsing), a data asset with an owning reference (so fuzzed content can build
-// chains and cycles), one shader every fuzzed material may name, and a bundle set that uses them.
+// fuzzer spends its time parsing), the bundle tests' asset types (among them Gauge, a data asset with an
+// owning reference, so fuzzed content can build chains and cycles), one shader every fuzzed material may
+// name, and a bundle set that uses them.
 
 #include <memory>
 #include <string>
@@ -12,20 +13,9 @@
 #include "platform/serialize/CoreTypes.h"
 #include "platform/serialize/FieldVisitor.h"
 #include "platform/serialize/TypeRegistry.h"
+#include "tests/loader/BundleTestSupport.h"
 
 namespace FuzzSupport {
-
-// A data asset with an owning reference, so that fuzzed content can build chains and cycles.
-class Gauge final : public Platform::Object {
-public:
-    std::string typeName() const override { return "Gauge"; }
-    void fields(Platform::FieldVisitor& v) override {
-        field(v, "value", value);
-        field(v, "next", next);
-    }
-    int value = 0;
-    std::shared_ptr<Platform::Object> next;
-};
 
 inline Platform::BundleLimits fuzzLimits() {
     // Small enough that every accepted size is cheap to allocate, so the fuzzer spends its time on parsing.
@@ -65,7 +55,7 @@ void main() { c = vec4(1.0); }
 inline void initialize() {
     Platform::Log::setConsoleOutput(false);
     Platform::registerCoreTypes();
-    Platform::TypeRegistry::add<Gauge>("Gauge");
+    BundleTest::registerTypes();
 }
 
 inline std::unique_ptr<Platform::AssetBundleSet> makeSet() {
