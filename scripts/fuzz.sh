@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang 14 in build/fuzz and runs each for a fixed time (seconds, default
-# 30), starting from the seeds in platform/assets/fuzz/corpus/. New inputs go to build/fuzz/corpus/, never into the seeds.
-# Non-zero when a target finds a crash; the crashing input is left in build/fuzz/.
-# Usage: scripts/fuzz.sh [seconds]
+# Builds the libFuzzer targets with clang 14 in build/fuzz and runs each for a fixed time (seconds per
+# target, default 30): the whole-bundle target and one per entry reader (manifest, mesh, material,
+# texture, prefab), each starting from its seeds in platform/assets/fuzz/corpus/<target>/. New inputs go
+# to build/fuzz/corpus/, never into the seeds. Prints one line per target (executions, result); non-zero
+# when a target finds a crash, whose input is left in build/fuzz/.
+# Usage: scripts/fuzz.sh [seconds per target] [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(bundle manifest mesh material texture prefab)
 
 flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -g -O1"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
@@ -13,9 +18,22 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" \
   -DSHOWROOM_FUZZ=ON -DSHOWROOM_BUILD_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j "${FUZZ_JOBS:-$(nproc)}" --target bundle_fuzzer
+cmake --build build/fuzz -j "${FUZZ_JOBS:-$(nproc)}" --target "${targets[@]/%/_fuzzer}"
 
-mkdir -p build/fuzz/corpus/bundle
 cd build/fuzz
-./platform/assets/fuzz/bundle_fuzzer -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 \
-  -print_final_stats=1 corpus/bundle ../../platform/assets/fuzz/corpus/bundle
+failed=0
+for t in "${targets[@]}"; do
+  mkdir -p "corpus/$t"
+  log="fuzz-$t.log"
+  if ./platform/assets/fuzz/"${t}_fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 \
+      -print_final_stats=1 "corpus/$t" "../../platform/assets/fuzz/corpus/$t" >"$log" 2>&1; then
+    result=ok
+  else
+    result=CRASH
+    failed=1
+    tail -40 "$log"
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  echo "fuzz $t: ${runs:-0} executions in ${seconds} s: $result"
+done
+exit $failed

@@ -23,6 +23,21 @@ const char* const kDoors[] = {"LF", "LB", "RF", "RB"};
 // Order of the four wheels of a design.
 const char* const kWheels[] = {"LB", "LF", "RB", "RF"};
 
+// Bundles hold PNG and Radiance HDR images only, the two the loader decodes. Any other format an author
+// uses (JPEG, ...) is decoded here, from a trusted local file, and packed as PNG. False with `why` when the
+// bytes are no image.
+bool toBundleImage(std::vector<std::byte>& bytes, const std::string& name, std::string& why) {
+    static constexpr unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const Platform::Gfx::Image image = Platform::Gfx::Image::decode(bytes, name, why);
+    if (image.empty()) return false;
+    const std::string_view head(reinterpret_cast<const char*>(bytes.data()), std::min<std::size_t>(bytes.size(), 10));
+    if ((bytes.size() >= 8 && std::equal(png, png + 8, reinterpret_cast<const unsigned char*>(bytes.data()))) ||
+        head.starts_with("#?RADIANCE") || head.starts_with("#?RGBE"))
+        return true;
+    bytes = image.encodePng();
+    return true;
+}
+
 // An image file a material entry binds, packed as a Texture2D.
 struct FileTexture {
     std::vector<std::byte> bytes;
@@ -106,7 +121,7 @@ struct Packer {
         const std::vector<char> chars{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         std::vector<std::byte> bytes(chars.size());
         std::transform(chars.begin(), chars.end(), bytes.begin(), [](char c) { return std::byte(static_cast<unsigned char>(c)); });
-        if (Platform::Gfx::Image::decode(bytes, name, why).empty()) return fail(where, "'" + name + "' is not an image: " + why);
+        if (!toBundleImage(bytes, name, why)) return fail(where, "'" + name + "' is not an image: " + why);
         const std::string asset = "File_" + fs::path(name).lexically_normal().generic_string();
         auto [it, fresh] = fileTextures.emplace(asset, FileTexture{std::move(bytes), linear});
         if (!fresh && it->second.linear != linear) return fail(where, "'" + name + "' is bound both as colour and as linear data");
@@ -387,7 +402,10 @@ struct Packer {
             if (m.baseColorImage >= 0) usedImages.insert(m.baseColorImage);
         for (int i : usedImages) {
             if (model.images[i].bytes.empty()) return fail("materials", "image '" + model.images[i].name + "' has no data");
-            writer.addAsset(imageName(i), "Texture2D", "textures/" + std::to_string(i) + ".img", model.images[i].bytes);
+            auto bytes = model.images[i].bytes;
+            std::string why;
+            if (!toBundleImage(bytes, model.images[i].name, why)) return fail("materials", "image '" + model.images[i].name + "': " + why);
+            writer.addAsset(imageName(i), "Texture2D", "textures/" + std::to_string(i) + ".img", std::move(bytes));
         }
         for (auto& [name, texture] : fileTextures)
             writer.addAsset(name, "Texture2D", "textures/file" + std::to_string(textureIndex++) + ".img", std::move(texture.bytes), texture.linear);

@@ -1,15 +1,15 @@
 #include "platform/assets/AssetBundle.h"
 
-#include <stb_image.h>
-
 #include <climits>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetBundleSet.h"
+#include "platform/assets/BundleImage.h"
 #include "platform/assets/MaterialFile.h"
 #include "platform/assets/MeshFile.h"
+#include "platform/core/JsonText.h"
 #include "platform/gfx/Image.h"
 #include "platform/render/Cubemap.h"
 #include "platform/render/Material.h"
@@ -29,29 +29,9 @@ bool builtInType(std::string_view type) {
     return type == "Mesh" || type == "Texture2D" || type == "Cubemap" || type == "Prefab" || type == "Material";
 }
 
-// Reads the image header only, so that the pixel count is checked before anything is allocated for it.
-bool checkImageSize(const std::vector<std::byte>& data, const BundleLimits& limits, std::string& error) {
-    if (data.empty() || data.size() > static_cast<std::size_t>(INT_MAX)) {
-        error = "image data of " + std::to_string(data.size()) + " bytes";
-        return false;
-    }
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(data.data()), static_cast<int>(data.size()), &w, &h, &channels)) {
-        error = "not a PNG or Radiance HDR image";
-        return false;
-    }
-    if (w < 1 || h < 1 || std::uint64_t(w) * std::uint64_t(h) > limits.maxTexturePixels) {
-        error = "image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels exceeds the limit of " +
-                std::to_string(limits.maxTexturePixels) + " pixels";
-        return false;
-    }
-    return true;
-}
-
 std::shared_ptr<Object> decodeTexture(const std::vector<std::byte>& data, const BundleAsset& asset, const BundleLimits& limits,
                                       std::string& error) {
-    if (!checkImageSize(data, limits, error)) return nullptr;
-    auto image = Gfx::Image::decode(data, asset.name, error);
+    auto image = decodeBundleImage(data, limits, error);
     if (image.empty()) return nullptr;
     return Texture2D::fromImage(image, asset.name, asset.linear);
 }
@@ -59,8 +39,7 @@ std::shared_ptr<Object> decodeTexture(const std::vector<std::byte>& data, const 
 // A horizontal strip of six square faces, +X, -X, +Y, -Y, +Z, -Z from left to right.
 std::shared_ptr<Object> decodeCubemap(const std::vector<std::byte>& data, const BundleAsset& asset, const BundleLimits& limits,
                                       std::string& error) {
-    if (!checkImageSize(data, limits, error)) return nullptr;
-    auto image = Gfx::Image::decode(data, asset.name, error);
+    auto image = decodeBundleImage(data, limits, error);
     if (image.empty()) return nullptr;
     const int size = image.height;
     if (image.width != 6 * size) {
@@ -114,12 +93,14 @@ bool AssetBundle::readManifest(std::string& error) {
     auto bytes = archive_->read(*entry, error);
     if (!bytes) return false;
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    const auto json = nlohmann::json::parse(text, nullptr, false);
     const std::string where = label() + ": manifest.json: ";
-    if (json.is_discarded()) {
-        error = where + "invalid JSON";
+    std::string why;
+    const auto parsed = parseJsonText<nlohmann::json>(text, why);
+    if (!parsed) {
+        error = where + "invalid JSON: " + why;
         return false;
     }
+    const nlohmann::json& json = *parsed;
     if (!json.is_object()) {
         error = where + "expected an object";
         return false;
@@ -247,9 +228,15 @@ std::shared_ptr<Object> AssetBundle::loadAssetAt(std::size_t index, std::string&
 
 std::shared_ptr<Object> AssetBundle::read(const BundleAsset& asset, std::string& error) {
     const BundleArchive::Entry* entry = archive_->find(asset.entry);
+    const auto& limits = archive_->limits();
+    const bool binary = asset.type == "Mesh" || asset.type == "Texture2D" || asset.type == "Cubemap";
+    if (!binary && entry->size > limits.maxTextEntryBytes) {
+        error = "text entry '" + entry->name + "' of " + std::to_string(entry->size) + " bytes exceeds the limit of " +
+                std::to_string(limits.maxTextEntryBytes);
+        return nullptr;
+    }
     auto data = archive_->read(*entry, error);
     if (!data) return nullptr;
-    const auto& limits = archive_->limits();
     if (asset.type == "Mesh") return decodeMesh(*data, asset.name, limits, error);
     if (asset.type == "Texture2D") return decodeTexture(*data, asset, limits, error);
     if (asset.type == "Cubemap") return decodeCubemap(*data, asset, limits, error);
@@ -263,7 +250,7 @@ std::shared_ptr<Object> AssetBundle::read(const BundleAsset& asset, std::string&
         return decodeMaterial(*data, asset.name, limits, set_->shaderLookup(), textures, error);
     }
 
-    const std::string text(reinterpret_cast<const char*>(data->data()), data->size());
+    const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
     Diagnostics diagnostics(label() + ":" + asset.entry);
     ContentFile content = readContent(text, ContentContext{nullptr, this}, diagnostics);
     if (diagnostics.failed()) {

@@ -136,6 +136,11 @@ bool BundleArchive::index(std::string& error) {
                     std::to_string(limits_.maxEntryBytes);
             return false;
         }
+        if (st.size > limits_.inflateRatioFloorBytes && st.size / std::max<zip_uint64_t>(st.comp_size, 1) > limits_.maxInflateRatio) {
+            error = label_ + ": entry '" + name + "' inflates " + std::to_string(st.comp_size) + " bytes to " + std::to_string(st.size) +
+                    ", more than " + std::to_string(limits_.maxInflateRatio) + " times";
+            return false;
+        }
         total += st.size;
         if (total > limits_.maxTotalBytes) {
             error = label_ + ": entries declare more than " + std::to_string(limits_.maxTotalBytes) + " bytes in all";

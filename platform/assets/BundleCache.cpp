@@ -72,6 +72,9 @@ std::optional<fs::path> BundleCache::beginWrite(std::string_view fileName, std::
         return std::nullopt;
     }
     std::error_code ec;
+    // A file where the file's folder belongs would block every download of it.
+    if (const auto existing = fs::symlink_status(folder_ / escaped, ec); fs::exists(existing) && !fs::is_directory(existing))
+        fs::remove(folder_ / escaped, ec);
     fs::create_directories(folder_ / escaped, ec);
     if (ec) {
         error = "cannot create cache folder '" + (folder_ / escaped).string() + "': " + ec.message();
@@ -91,6 +94,15 @@ bool BundleCache::commitWrite(const fs::path& temporary, std::string_view fileNa
         return false;
     }
     std::error_code ec;
+    // Whatever else stands where the version belongs (a folder, a special file) goes; rename replaces files only.
+    if (const auto existing = fs::symlink_status(*target, ec); fs::exists(existing) && !fs::is_regular_file(existing)) {
+        fs::remove_all(*target, ec);
+        if (ec) {
+            error = "cannot clear '" + target->string() + "' for the new version: " + ec.message();
+            discardWrite(temporary);
+            return false;
+        }
+    }
     fs::rename(temporary, *target, ec);
     if (ec) {
         error = "cannot move '" + temporary.string() + "' into place as '" + target->string() + "': " + ec.message();
@@ -127,7 +139,16 @@ bool BundleCache::removeWhere(std::string_view fileName, Select remove, std::str
     if (escaped.empty()) return true;
     const fs::path dir = folder_ / escaped;
     std::error_code ec;
-    if (!fs::exists(dir, ec)) return true;
+    const auto status = fs::symlink_status(dir, ec);
+    if (!fs::exists(status)) return true;
+    if (!fs::is_directory(status)) {
+        // Not a folder of versions: nothing of it can be served, so it goes as a whole.
+        if (!fs::remove(dir, ec) && ec) {
+            appendFailure(error, dir, ec);
+            return false;
+        }
+        return true;
+    }
     bool ok = true;
     std::vector<fs::path> doomed;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
@@ -137,9 +158,10 @@ bool BundleCache::removeWhere(std::string_view fileName, Select remove, std::str
         return false;
     }
     for (const auto& path : doomed) {
-        // Plain remove: a version is a file; anything else in its place is reported, not swept away.
+        // A version is a file, but whatever stands in its place goes too (a folder would block the file for ever).
         std::error_code removeError;
-        if (!fs::remove(path, removeError) && removeError) {
+        fs::remove_all(path, removeError);
+        if (removeError) {
             appendFailure(error, path, removeError);
             ok = false;
         }

@@ -4,7 +4,8 @@
 // is escaped too), so no host text can name a path outside the folder, and names that differ only in
 // letter case are one file. A version is written to a temporary file in its file's folder and renamed
 // into place only when complete, so a version is either complete or absent; leftover temporary files
-// count as other versions and go with them.
+// count as other versions and go with them. Anything else that stands where a version or a file's folder
+// belongs (a folder, a stray file) is removed when it is in the way, so it cannot block a file for ever.
 //
 // Any thread; operations on one file name must not overlap (one request per file at a time).
 

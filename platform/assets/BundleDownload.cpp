@@ -80,6 +80,18 @@ AssetBundle* BundleDownload::open(AssetBundleSet& set, std::string& error) {
         request_.reset();
     }
     const auto path = cache_.pathFor(fileName_, version_);
+    if (fromCache_ && path) {
+        // A cached copy damaged on the disk since (cut short, a flipped bit) is dropped rather than served.
+        std::string verifyError;
+        auto archive = BundleArchive::openFile(*path, set.limits(), verifyError, fileName_);
+        if (!archive || !archive->verify(verifyError)) {
+            archive.reset();
+            std::string removeError;
+            cache_.removeVersion(fileName_, version_, removeError);
+            error = url_ + ": the cached copy is damaged: " + verifyError + (removeError.empty() ? "" : " (" + removeError + ")");
+            return nullptr;
+        }
+    }
     AssetBundle* bundle = path ? set.openFile(*path, error, fileName_) : nullptr;
     if (!bundle) {
         std::string removeError;

@@ -4,8 +4,8 @@
 // thread into a temporary cache file that is renamed into place only when the transfer succeeded.
 // Once done, open() checks a fresh download entry by entry (sizes and checksums) before it enters the
 // cache, then turns the cached file into an open bundle. A cached copy that cannot be opened as a
-// bundle is removed from the cache, so that the next request downloads it again rather than failing
-// on the same copy for ever.
+// bundle, or whose entries fail their sizes or checksums, is removed from the cache, so that the next
+// request downloads it again rather than failing on the same copy for ever.
 //
 // Owner thread only (the main thread), except for the worker it starts.
 

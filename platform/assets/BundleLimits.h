@@ -14,6 +14,13 @@ struct BundleLimits {
     std::size_t maxEntries = 4096;
     // Uncompressed size of one entry, as declared and as actually read.
     std::uint64_t maxEntryBytes = std::uint64_t{256} << 20;
+    // Entries read as text (prefabs, materials, data assets): far smaller than binary ones, and parsed
+    // into a tree that costs many times the text.
+    std::uint64_t maxTextEntryBytes = std::uint64_t{8} << 20;
+    // Inflated size of an entry against its compressed size, for entries above inflateRatioFloorBytes:
+    // real data compresses far less than a padded or repeated one built to cost memory.
+    std::uint64_t maxInflateRatio = 256;
+    std::uint64_t inflateRatioFloorBytes = std::uint64_t{1} << 20;
     // Sum of the declared uncompressed sizes of all entries.
     std::uint64_t maxTotalBytes = std::uint64_t{1} << 30;
     // manifest.json, which is read whole at open.

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
+
 namespace Platform {
 
 namespace {
@@ -37,9 +39,15 @@ bool finiteNumbers(const Json& value, std::size_t minCount, std::size_t maxCount
 std::shared_ptr<Material> decodeMaterial(const std::vector<std::byte>& data, const std::string& name, const BundleLimits& limits,
                                          const ShaderLookup& shaders, const TextureSource& textures, std::string& error) {
     const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
-    const Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        error = "a material is a JSON object";
+    std::string why;
+    const auto parsed = parseJsonText<Json>(text, why);
+    if (!parsed) {
+        error = "invalid JSON: " + why;
+        return nullptr;
+    }
+    const Json& json = *parsed;
+    if (!json.is_object()) {
+        error = "a material is a JSON object, found " + describeJsonShape(json);
         return nullptr;
     }
     auto shaderName = json.find("shader");
@@ -52,7 +60,7 @@ std::shared_ptr<Material> decodeMaterial(const std::vector<std::byte>& data, con
         error = "no shaders to take '" + shaderName->get<std::string>() + "' from";
         return nullptr;
     }
-    std::string why;
+    why.clear();
     auto shader = shaders(shaderName->get<std::string>(), why);
     if (!shader) {
         error = "/shader: " + why;
@@ -78,7 +86,7 @@ std::shared_ptr<Material> decodeMaterial(const std::vector<std::byte>& data, con
                 return false;
             }
             if (!apply(it.key(), it.value())) {
-                if (error.empty()) error = std::string("/") + key + "/" + it.key() + ": bad value " + it.value().dump();
+                if (error.empty()) error = std::string("/") + key + "/" + it.key() + ": bad value, " + describeJsonShape(it.value());
                 return false;
             }
         }
@@ -132,7 +140,7 @@ std::shared_ptr<Material> decodeMaterial(const std::vector<std::byte>& data, con
         }
         for (const auto& k : *keywords) {
             if (!k.is_string() || k.get<std::string>().empty() || k.get<std::string>().size() > limits.maxNameBytes) {
-                error = "/keywords: bad keyword " + k.dump();
+                error = "/keywords: bad keyword, " + describeJsonShape(k);
                 return nullptr;
             }
             material->enableKeyword(k.get<std::string>());

@@ -9,25 +9,28 @@
 namespace Platform {
 
 void Task::promise_type::unhandled_exception() {
+    failed = true;
     try {
         throw;
     } catch (const std::exception& e) {
-        Log::exception(std::string("Task failed: ") + e.what());
+        failure = e.what();
     } catch (...) {
-        Log::exception("Task failed with an unknown exception");
+        failure = "an unknown exception";
     }
+    Log::exception("Task failed: " + failure);
 }
 
 TaskRunner::~TaskRunner() {
     for (auto& [id, handle] : tasks_) handle.destroy();
 }
 
-TaskId TaskRunner::start(Task task) {
+TaskId TaskRunner::start(Task task, FailureHandler onFailure) {
     auto handle = std::exchange(task.handle_, nullptr);
     if (!handle) return 0;
     const TaskId id = nextId_++;
     handle.promise().runner = this;
     tasks_.emplace(id, handle);
+    if (onFailure) onFailure_.emplace(id, std::move(onFailure));
     resume(id);
     return tasks_.count(id) ? id : 0;
 }
@@ -41,6 +44,7 @@ bool TaskRunner::stop(TaskId id) {
     }
     it->second.destroy();
     tasks_.erase(it);
+    onFailure_.erase(id);
     return true;
 }
 
@@ -52,9 +56,17 @@ void TaskRunner::resume(TaskId id) {
     handle.resume();
     active_.pop_back();
     if (handle.done() || stopping_.count(id)) {
+        const bool failed = handle.done() && promise.failed;
+        const std::string failure = promise.failure;
+        FailureHandler onFailure;
+        if (auto it = onFailure_.find(id); it != onFailure_.end()) {
+            onFailure = std::move(it->second);
+            onFailure_.erase(it);
+        }
         stopping_.erase(id);
         tasks_.erase(id);
         handle.destroy();
+        if (failed && onFailure) onFailure(failure);
     }
 }
 

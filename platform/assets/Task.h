@@ -6,12 +6,15 @@
 //   runner.step(deltaTime);                  // once per frame: each waiting task resumes at most once
 //   runner.stop(id);                         // the task takes no further step; safe from inside any task
 //
-// A task that throws is logged and ends. Main thread only (the runner's owner).
+// A task that throws is logged and ends; the failure handler given to start() then runs with the
+// exception's text, so that its owner can report the failure and release what the task held. Main thread
+// only (the runner's owner).
 
 #include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,9 @@ public:
         // What the task waits for: a step at or after resumeAt, and `until` holding when set.
         double resumeAt = 0.0;
         std::function<bool()> until;
+        // Set when the task ended by an exception.
+        bool failed = false;
+        std::string failure;
 
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -56,8 +62,11 @@ public:
     TaskRunner(const TaskRunner&) = delete;
     TaskRunner& operator=(const TaskRunner&) = delete;
 
-    // Runs the task up to its first co_await; returns its id, or 0 when it already finished.
-    TaskId start(Task task);
+    using FailureHandler = std::function<void(const std::string& what)>;
+
+    // Runs the task up to its first co_await; returns its id, or 0 when it already finished. `onFailure`
+    // runs once if the task ends by an exception, after the task was removed (it may start or stop tasks).
+    TaskId start(Task task, FailureHandler onFailure = {});
     // True when the task was running. A task that stops itself runs on to its next co_await, then ends.
     bool stop(TaskId id);
     bool isRunning(TaskId id) const { return tasks_.count(id) && !stopping_.count(id); }
@@ -74,6 +83,7 @@ private:
 
     std::map<TaskId, std::coroutine_handle<Task::promise_type>> tasks_;
     std::map<TaskId, bool> stopping_;
+    std::map<TaskId, FailureHandler> onFailure_;
     // Tasks whose frames are executing now, innermost last (a task may start or stop another).
     std::vector<TaskId> active_;
     TaskId nextId_ = 1;

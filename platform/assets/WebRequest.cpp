@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <mutex>
 
@@ -64,6 +66,7 @@ std::size_t WebRequest::onData(char* data, std::size_t size, std::size_t count, 
     if (r.file_) {
         if (std::fwrite(data, 1, bytes, r.file_) != bytes) {
             r.writeFailed_ = true;
+            r.writeErrno_ = errno;
             return 0;
         }
     } else {
@@ -84,7 +87,7 @@ void WebRequest::run() {
     if (destination_) {
         file_ = std::fopen(destination_->c_str(), "wb");
         if (!file_) {
-            error_ = "cannot write '" + destination_->string() + "'";
+            error_ = "cannot write '" + destination_->string() + "': " + std::strerror(errno);
             done_.store(true, std::memory_order_release);
             return;
         }
@@ -101,6 +104,7 @@ void WebRequest::run() {
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options_.connectTimeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytesPerSecond);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options_.lowSpeedSeconds);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, options_.totalTimeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBytes));
         curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -124,7 +128,10 @@ void WebRequest::run() {
         curl_multi_remove_handle(multi_, curl);
     }
     if (curl) curl_easy_cleanup(curl);
-    if (file_ && std::fclose(file_) != 0 && code == CURLE_OK) writeFailed_ = true;
+    if (file_ && std::fclose(file_) != 0 && code == CURLE_OK) {
+        writeFailed_ = true;
+        writeErrno_ = errno;
+    }
     file_ = nullptr;
 
     const bool http = url_.rfind("http", 0) == 0;
@@ -134,6 +141,7 @@ void WebRequest::run() {
         error_ = "body exceeds the limit of " + std::to_string(options_.maxBytes) + " bytes";
     } else if (writeFailed_) {
         error_ = destination_ ? "cannot write '" + destination_->string() + "'" : "cannot store the body";
+        if (writeErrno_) error_ += std::string(": ") + std::strerror(writeErrno_);
     } else if (code != CURLE_OK) {
         error_ = message[0] ? std::string(message) : std::string(curl_easy_strerror(code));
     } else if (http && (status_ < 200 || status_ > 299)) {

@@ -1,7 +1,8 @@
 #pragma once
 // One download with libcurl on a worker thread of its own. Protocols: http, https and file; redirects are
 // followed only to http or https, at most maxRedirects times. A slow server is cut off by a connect
-// time-out and a low-speed limit rather than a total time-out (large bundles may take long). The body is
+// time-out, a low-speed limit (a server that drips a few bytes a second) and a total deadline generous
+// enough for the largest bundle on a slow line. The body is
 // limited to maxBytes, enforced while it arrives (a server that sends no length is stopped too), and an
 // HTTP status outside 200..299 is a failure. The body goes to memory or, with setDestination, to a file.
 //
@@ -24,8 +25,10 @@ struct WebRequestOptions {
     std::uint64_t maxBytes = std::uint64_t{512} << 20;
     long connectTimeoutSeconds = 10;
     // A transfer slower than this many bytes per second for lowSpeedSeconds fails.
-    long lowSpeedBytesPerSecond = 1;
+    long lowSpeedBytesPerSecond = 1024;
     long lowSpeedSeconds = 20;
+    // The whole transfer, connection included; 0 for none.
+    long totalTimeoutSeconds = 600;
     long maxRedirects = 5;
 };
 
@@ -79,6 +82,7 @@ private:
     bool succeeded_ = false;
     bool tooLarge_ = false;
     bool writeFailed_ = false;
+    int writeErrno_ = 0;
     std::string error_;
     long status_ = 0;
     std::vector<std::byte> body_;

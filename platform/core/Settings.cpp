@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 
 namespace Platform {
@@ -101,14 +102,15 @@ void Settings::load() {
         Log::warning(where + " could not be read; starting with no settings");
         return;
     }
-    const auto json = nlohmann::json::parse(buffer.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    std::string why;
+    const auto parsed = parseJsonText<nlohmann::json>(buffer.str(), why);
+    if (!parsed || !parsed->is_object()) {
         Log::warning(where + " is not a JSON object of integers; starting with no settings");
         return;
     }
 
     std::lock_guard lock(mutex_);
-    for (const auto& [key, value] : json.items()) {
+    for (const auto& [key, value] : parsed->items()) {
         std::optional<int> number;
         if (value.is_number_unsigned()) {
             const auto v = value.get<std::uint64_t>();
@@ -122,8 +124,8 @@ void Settings::load() {
         if (number) {
             values_.insert_or_assign(key, *number);
         } else {
-            Log::warning(where + ": ignoring \"" + key + "\", its value " + value.dump() +
-                         " is not a 32-bit integer");
+            Log::warning(where + ": ignoring \"" + key + "\", its value, " + describeJsonShape(value) +
+                         ", is not a 32-bit integer");
         }
     }
 }

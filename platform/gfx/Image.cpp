@@ -104,20 +104,40 @@ Image Image::load(const std::filesystem::path& path, std::string& error) {
     return decode(file, path.string(), error);
 }
 
-bool Image::savePng(const std::filesystem::path& path, std::string& error) const {
-    if (empty()) {
-        error = "cannot write '" + path.string() + "': empty image";
-        return false;
-    }
+// 8-bit RGBA rows, top row first as files store them.
+std::vector<std::uint8_t> Image::fileRows() const {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y) {
-        const int row = height - 1 - y;  // top row first in the file
+        const int row = height - 1 - y;
         for (int x = 0; x < width; ++x) {
             const auto v = pixel(x, y);
             auto* p = &rgba[(static_cast<std::size_t>(row) * width + x) * 4];
             for (int c = 0; c < 4; ++c) p[c] = toByte(v[c]);
         }
     }
+    return rgba;
+}
+
+std::vector<std::byte> Image::encodePng() const {
+    std::vector<std::byte> out;
+    if (empty()) return out;
+    const auto rgba = fileRows();
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            auto& bytes = *static_cast<std::vector<std::byte>*>(context);
+            const auto* p = static_cast<const std::byte*>(data);
+            bytes.insert(bytes.end(), p, p + size);
+        },
+        &out, width, height, 4, rgba.data(), width * 4);
+    return out;
+}
+
+bool Image::savePng(const std::filesystem::path& path, std::string& error) const {
+    if (empty()) {
+        error = "cannot write '" + path.string() + "': empty image";
+        return false;
+    }
+    const auto rgba = fileRows();
     if (!stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
         error = "cannot write '" + path.string() + "'";
         return false;

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/core/AtomicShared.h"
+
 namespace Platform {
 
 namespace {
@@ -13,7 +15,7 @@ std::atomic<std::shared_ptr<HostBridge>>& installedHost() {
 
 }  // namespace
 
-std::shared_ptr<HostBridge> HostBridge::current() { return installedHost().load(std::memory_order_acquire); }
+std::shared_ptr<HostBridge> HostBridge::current() { return loadShared(installedHost()); }
 
 void HostBridge::setCurrent(std::shared_ptr<HostBridge> host) {
     installedHost().store(std::move(host), std::memory_order_release);

@@ -90,7 +90,11 @@ std::string describeJson(const Json& value) {
     case Json::value_t::string: {
         constexpr std::size_t kShown = 40;
         const auto& s = value.get_ref<const std::string&>();
-        return s.size() <= kShown ? "string " + value.dump() : "string " + Json(s.substr(0, kShown)).dump() + "...";
+        if (s.size() <= kShown) return "string " + scalar(value);
+        // Cut before a UTF-8 continuation byte, never inside a character.
+        std::size_t cut = kShown;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+        return "string " + scalar(Json(s.substr(0, cut))) + "...";
     }
     case Json::value_t::array:
         return value.size() == 1 ? "array of 1 element" : "array of " + std::to_string(value.size()) + " elements";

@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Transform.h"
 #include "platform/serialize/AssetResolver.h"
 #include "platform/serialize/ContentLibrary.h"
@@ -92,17 +93,13 @@ const std::string* Reader::stringKey(const Json& node, const std::string& pointe
 
 ContentFile Reader::readFile(std::string_view text) {
     ContentFile file;
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." without the bracketed id.
-        if (const auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what.erase(0, close + 2);
-        diagnostics_.error({}, "invalid JSON: " + what);
+    std::string why;
+    auto parsed = parseJsonText<Json>(text, why);
+    if (!parsed) {
+        diagnostics_.error({}, "invalid JSON: " + why);
         return {};
     }
+    const Json document = std::move(*parsed);
     if (!document.is_object()) {
         diagnostics_.error({}, expectedFound("an object at the top of the file", document));
         return {};

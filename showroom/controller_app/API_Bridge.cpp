@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "showroom/controller_app/ListenerAndroid_Lmuex.h"
+#include "platform/core/AtomicShared.h"
 #include "platform/core/Log.h"
 #include "platform/host/HostBridge.h"
 
@@ -33,7 +34,7 @@ R notRunning(std::string_view command) {
 
 void send(std::string_view callback, std::initializer_list<Platform::HostValue> args) {
     try {
-        auto cls = bridgeClass.load(std::memory_order_acquire);
+        auto cls = Platform::loadShared(bridgeClass);
         if (!cls) {
             throw Platform::HostError("no host class");
         }

@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kDefaultPath = "http://127.0.0.1/Orvanta/AssetBundles/";
 constexpr float kDownloadShare = 0.99f;
+constexpr const char* kInvalidVersion = "invalid version";
 
 std::string lowerCase(std::string text) {
     for (char& c : text)
@@ -114,8 +115,23 @@ std::string LoaderOuterController::getPlatform() {
 void LoaderOuterController::load(const std::string& key) {
     isLoadingCar = true;
     API_Bridge::onLoadCarStart();
-    taskCar_ = runner_.start(loadCar(key));
-    taskHDR_ = runner_.start(loadHDR("HDR_" + key));
+    taskCar_ = runner_.start(loadCar(key), [this, key](const std::string& what) { taskFailed(key, what); });
+    const std::string hdr = "HDR_" + key;
+    taskHDR_ = runner_.start(loadHDR(hdr), [this, hdr](const std::string& what) { taskFailed(hdr, what); });
+}
+
+void LoaderOuterController::downloadFailed(const std::string& url, const std::string& error) {
+    Platform::Log::warning(error);
+    // "Load <url> failed" followed by why, so that the host can tell a missing file from a full disk.
+    const std::string cause = error.rfind(url + ": ", 0) == 0 ? error.substr(url.size() + 2) : error;
+    onloadCarError("Load " + url + " failed: " + cause);
+}
+
+void LoaderOuterController::taskFailed(const std::string& name, const std::string& what) {
+    // A task reads a bundle within one step, so any bundle but the accepted common one is half-read.
+    for (auto* bundle : bundles_.bundles())
+        if (bundle != abCommon_.get()) bundle->unload(true);
+    onloadCarError("Load " + name + " failed: " + what);
 }
 
 void LoaderOuterController::stopLoading() {
@@ -165,8 +181,7 @@ Platform::Task LoaderOuterController::loadCar(std::string name) {
         if (bundle) {
             processCommon("Common", bundle);
         } else {
-            Platform::Log::warning(error);
-            onloadCarError("Load " + url + " failed");
+            downloadFailed(url, error);
         }
     }
     if (!abCommon_) co_return;
@@ -184,8 +199,7 @@ Platform::Task LoaderOuterController::loadCar(std::string name) {
     if (bundle) {
         processCar(name, bundle);
     } else {
-        Platform::Log::warning(error);
-        onloadCarError("Load " + url + " failed");
+        downloadFailed(url, error);
     }
 }
 
@@ -204,14 +218,19 @@ Platform::Task LoaderOuterController::loadHDR(std::string name) {
     if (bundle) {
         processHDR(name, bundle);
     } else {
-        Platform::Log::warning(error);
-        onloadCarError("Load " + url + " failed");
+        downloadFailed(url, error);
     }
 }
 
 std::string LoaderOuterController::expectedVersionName() const { return versionAsset ? versionAsset->getVersionName() : std::string(); }
 
 void LoaderOuterController::versionError(const std::string& name, const std::string& received) {
+    if (received == kInvalidVersion) {
+        // The cached copy is complete but cannot be read: dropped, so that a fixed bundle on the server is
+        // downloaded by the next load instead of this one being served for ever.
+        std::string error;
+        if (!cache_.removeAllVersions(lowerCase(name) + ".ab", error)) Platform::Log::warning("Cache: " + error);
+    }
     onloadCarError("Load " + name + " failed, try to download " + expectedVersionName() + ", but receive " + received);
 }
 
@@ -225,7 +244,7 @@ void LoaderOuterController::processCommon(const std::string& name, Platform::Ass
         setProgress(progressCommon, weightCommon);
         return;
     }
-    versionError(name, version ? version->getVersionName() : "invalid version");
+    versionError(name, version ? version->getVersionName() : kInvalidVersion);
     if (auto* still = open.get()) still->unload(false);
 }
 
@@ -242,7 +261,7 @@ void LoaderOuterController::processCar(const std::string& name, Platform::AssetB
         if (!prefab->root().getComponent<Common::Car::ACarBase>()) version = nullptr;
     }
     if (!version) {
-        versionError(name, "invalid version");
+        versionError(name, kInvalidVersion);
         if (auto* still = open.get()) still->unload(false);
         return;
     }
@@ -255,7 +274,7 @@ void LoaderOuterController::processCar(const std::string& name, Platform::AssetB
     Platform::SceneObject* copy = scene ? scene->instantiate(prefab->root()) : nullptr;
     if (!copy) {
         Platform::Log::error("Load " + name + " failed: the car cannot be placed in the scene");
-        versionError(name, "invalid version");
+        versionError(name, kInvalidVersion);
         bundle->unload(false);
         return;
     }
@@ -278,7 +297,7 @@ void LoaderOuterController::processHDR(const std::string& name, Platform::AssetB
         setProgress(progressHDR, weightHDR);
         return;
     }
-    versionError(name, hdrAsset_ ? hdrAsset_->getVersionName() : "invalid version");
+    versionError(name, hdrAsset_ ? hdrAsset_->getVersionName() : kInvalidVersion);
     if (auto* still = open.get()) still->unload(false);
 }
 

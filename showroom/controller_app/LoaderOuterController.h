@@ -93,6 +93,10 @@ private:
     std::unique_ptr<Platform::BundleDownload> getAsset(const std::string& fileName, std::string& url);
     void setProgress(float& part, float value);
     void onloadCarError(const std::string& msg);
+    // A download or the opening of its bundle failed: logs `error`, reports the url and the cause.
+    void downloadFailed(const std::string& url, const std::string& error);
+    // A task ended by an exception: closes the bundles it left open and reports the load as failed.
+    void taskFailed(const std::string& name, const std::string& what);
     // "Load {0} failed, try to download {1}, but receive {2}".
     void versionError(const std::string& name, const std::string& received);
     std::string expectedVersionName() const;

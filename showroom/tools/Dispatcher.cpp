@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/AtomicShared.h"
 #include "platform/core/Log.h"
 
 namespace Tools {
@@ -32,14 +33,8 @@ State& state() {
     return instance;
 }
 
-// The current list, never null. Read through a failing compare-and-swap rather than load(): libstdc++ 12
-// ends load() with a relaxed release of its internal lock, which does not order the read before the next
-// writer's swap; the failing exchange releases with the (sequentially consistent) failure order.
-std::shared_ptr<const CallbackList> currentCallbacks() {
-    std::shared_ptr<const CallbackList> current;
-    state().updateCallback.compare_exchange_strong(current, current);
-    return current;
-}
+// The current list, never null.
+std::shared_ptr<const CallbackList> currentCallbacks() { return Platform::loadShared(state().updateCallback); }
 
 template <class Change>
 void replaceCallbacks(Change change) {

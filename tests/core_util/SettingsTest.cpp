@@ -139,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsCorruptTest,
         CorruptCase{"Array", "[1, 2]"},
         CorruptCase{"Number", "1"},
         CorruptCase{"TrailingGarbage", R"({"isDarkTheme": 1} xx)"},
-        CorruptCase{"Binary", std::string("\x00\xff\xfe{\x01", 5)}),
+        CorruptCase{"Binary", std::string("\x00\xff\xfe{\x01", 5)},
+        // Refused whole: describing such a value by printing it overflowed the stack on every start.
+        CorruptCase{"NestedTooDeep", R"({"isDarkTheme": )" + std::string(100000, '[') + std::string(100000, ']') + "}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, NonIntegerValuesAreSkippedWithAWarningEach) {

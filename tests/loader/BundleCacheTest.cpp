@@ -123,17 +123,21 @@ TEST_F(BundleCacheTest, RemovesAllVersionsAndClears) {
     EXPECT_TRUE(BundleCache(root / "absent").clear(error));
 }
 
-TEST_F(BundleCacheTest, ReportsARemovalThatFails) {
+TEST_F(BundleCacheTest, WhateverStandsWhereAVersionBelongsIsRemoved) {
     BundleCache cache(root);
     ASSERT_TRUE(cache.store("a.ab", v1, "1", error));
-    // Something that is not a version file stands where a version would be and cannot be removed plainly.
+    // A folder where another version would be, and a file where a file's folder would be.
     fs::create_directories(root / "a.ab" / v2.toHex() / "inside");
-    EXPECT_FALSE(cache.removeOtherVersions("a.ab", v1, error));
-    EXPECT_NE(error.find("cannot remove"), std::string::npos) << error;
-    EXPECT_NE(error.find(v2.toHex()), std::string::npos) << error;
-    error.clear();
-    EXPECT_FALSE(cache.removeAllVersions("a.ab", error));
-    EXPECT_FALSE(cache.contains("a.ab", v1)) << "what can be removed is removed";
+    std::ofstream(root / "b.ab") << "not a folder";
+    EXPECT_TRUE(cache.removeOtherVersions("a.ab", v1, error)) << error;
+    EXPECT_FALSE(fs::exists(root / "a.ab" / v2.toHex()));
+    EXPECT_TRUE(cache.contains("a.ab", v1));
+    EXPECT_TRUE(cache.removeAllVersions("b.ab", error)) << error;
+    EXPECT_FALSE(fs::exists(root / "b.ab"));
+    // A folder in the place of the version being committed gives way to it.
+    fs::create_directories(root / "c.ab" / v1.toHex() / "inside");
+    EXPECT_TRUE(cache.store("c.ab", v1, "c", error)) << error;
+    EXPECT_TRUE(cache.contains("c.ab", v1));
 }
 
 }  // namespace

@@ -231,6 +231,12 @@ TEST_F(BundleFormat, BadArchivesAndManifestsAreRefused) {
         {"total too big", [] { return build(sample()); }, [](BundleLimits& l) { l.maxTotalBytes = 600; }, "bytes in all"},
         {"archive too big", [] { return build(sample()); }, [](BundleLimits& l) { l.maxArchiveBytes = 100; }, "exceeds the limit of 100"},
         {"manifest too big", [] { return build(sample()); }, [](BundleLimits& l) { l.maxManifestBytes = 50; }, "manifest.json of"},
+        // A few kilobytes that inflate to megabytes of spaces: refused from the sizes alone, before inflating.
+        {"inflate ratio", [] {
+             BundleWriter w("x");
+             w.addAsset("A", "Gauge", "a.json", gaugeJson(1) + std::string(4 << 20, ' '));
+             return build(w); },
+         nullptr, "more than 256 times"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,6 +300,11 @@ TEST_F(BundleFormat, BadEntriesFailTheirReadWithAMessage) {
              w.addAsset("G20", "Gauge", "g20.json", gaugeJson(20));
              return build(w); },
          "G0", "nested deeper than 16"},
+        {"text entry over its limit", [] {
+             BundleWriter w("x");
+             w.addAsset("A", "Gauge", "a.json", gaugeJson(1) + std::string(2000, ' '));
+             return build(w, true); },
+         "A", "text entry 'a.json' of"},
         {"texture not an image", [] { BundleWriter w("x"); w.addAsset("T", "Texture2D", "t.png", toBytes("garbage")); return build(w); },
          "T", "not a PNG or Radiance HDR image"},
         {"texture too many pixels", [] { BundleWriter w("x"); w.addAsset("T", "Texture2D", "t.png", png(64, 64)); return build(w); },
@@ -303,6 +314,7 @@ TEST_F(BundleFormat, BadEntriesFailTheirReadWithAMessage) {
         SCOPED_TRACE(c.name);
         BundleLimits limits;
         limits.maxTexturePixels = 1024;
+        limits.maxTextEntryBytes = 1024;
         AssetBundleSet local(limits);
         std::string why;
         AssetBundle* bundle = local.openMemory(c.bytes(), "bad.ab", why);

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -421,16 +424,33 @@ TEST_F(BundleToolTest, BaseColourImagesArePackedAsTextures) {
     auto paint = std::find_if(model.materials.begin(), model.materials.end(), [](const ModelMaterial& m) { return m.name == "Paint"; });
     ASSERT_NE(paint, model.materials.end());
     paint->baseColorImage = 0;
-    Platform::BundleWriter writer("DemoSedan");
-    ASSERT_TRUE(buildCarBundle(model, sedanDescriptor(), folder() / "src", writer, error)) << error;
-    auto* bundle = openBuilt(writer, "textured.ab", set);
-    ASSERT_TRUE(bundle);
-    auto material = std::dynamic_pointer_cast<Platform::Material>(bundle->loadAsset("Paint", error));
-    ASSERT_TRUE(material) << error;
-    auto texture = material->getTexture(Platform::PropertyId::of("_MainTex"));
+    // The paint's texture in the packed bundle; null with a test failure when it is missing.
+    auto packedTexture = [&](const std::string& label) -> std::shared_ptr<Platform::Texture> {
+        Platform::BundleWriter writer("DemoSedan");
+        if (!buildCarBundle(model, sedanDescriptor(), folder() / "src", writer, error)) return ADD_FAILURE() << error, nullptr;
+        auto* bundle = openBuilt(writer, label, set);
+        if (!bundle) return ADD_FAILURE() << label, nullptr;
+        auto material = std::dynamic_pointer_cast<Platform::Material>(bundle->loadAsset("Paint", error));
+        if (!material) return ADD_FAILURE() << error, nullptr;
+        auto texture = material->getTexture(Platform::PropertyId::of("_MainTex"));
+        bundle->unload(false);
+        return texture;
+    };
+    auto texture = packedTexture("textured.ab");
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->width(), 4);
     EXPECT_EQ(texture->height(), 2);
+
+    // A JPEG is packed as PNG: the loader reads no other format.
+    const std::vector<unsigned char> rgb(4 * 2 * 3, 200);
+    ASSERT_TRUE(stbi_write_jpg((folder() / "skin.jpg").string().c_str(), 4, 2, 3, rgb.data(), 90));
+    std::ifstream jpg(folder() / "skin.jpg", std::ios::binary);
+    const std::vector<char> jpgBytes{std::istreambuf_iterator<char>(jpg), std::istreambuf_iterator<char>()};
+    model.images[0].bytes.resize(jpgBytes.size());
+    std::memcpy(model.images[0].bytes.data(), jpgBytes.data(), jpgBytes.size());
+    auto jpegTexture = packedTexture("jpeg.ab");
+    ASSERT_TRUE(jpegTexture);
+    EXPECT_EQ(jpegTexture->width(), 4);
 }
 
 TEST_F(BundleToolTest, DescriptorFaultsNameTheirKey) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ class TestMain final : public Common::AMain {
 public:
     std::string typeName() const override { return "TestMain"; }
     void setCar(Common::Car::ACarBase* car) override {
+        if (car && throwOnCar) throw std::runtime_error("the car cannot be set");
         AMain::setCar(car);
         carWrites.push_back(car);
     }
@@ -45,6 +47,8 @@ public:
         AMain::setLightingAsset(asset);
         lightingWrites.push_back(asset.get());
     }
+    // Makes the next car write throw, as a failing step of the root component would.
+    bool throwOnCar = false;
     std::vector<Common::Car::ACarBase*> carWrites;
     std::vector<Controller::LightingAsset*> lightingWrites;
 };

@@ -115,7 +115,12 @@ TEST_F(MaterialEntryTest, RefusesBadEntries) {
         {"texture of no asset", R"({"shader": "Test/Paint", "textures": {"_MainTex": "Nope"}})", "/textures/_MainTex: "},
         {"texture that is a material", R"({"shader": "Test/Paint", "textures": {"_MainTex": "Paint"}})", "/textures/_MainTex: "},
         {"queue out of range", R"({"shader": "Test/Paint", "renderQueue": 99999})", "/renderQueue: expected -1..5000"},
-        {"keyword not a name", R"({"shader": "Test/Paint", "keywords": [3]})", "/keywords: bad keyword 3"},
+        {"keyword not a name", R"({"shader": "Test/Paint", "keywords": [3]})", "/keywords: bad keyword, a number"},
+        // Untrusted values are described, never printed whole: printing recurses once per level.
+        {"value nested 100000 deep", R"({"shader": "Test/Paint", "floats": {"_Metallic": )" + std::string(100000, '[') +
+                                         std::string(100000, ']') + "}}",
+         "invalid JSON: nested deeper than 1024 levels"},
+        {"number beyond a double", R"({"shader": "Test/Paint", "floats": {"_Metallic": 1e999}})", "invalid JSON: number overflow"},
         {"too many values", many, "more than 256 values"},
     };
     for (const auto& c : cases) {

@@ -124,10 +124,23 @@ TEST(TaskTest, AThrowingTaskIsLoggedAndEnds) {
         co_await nextFrame();
         throw std::runtime_error("broken step");
     };
-    runner.start(thrower());
+    // The failure handler runs once, after the task is gone, and may start a task of its own; a task that
+    // ends normally or is stopped never calls its handler.
+    std::vector<std::string> failures;
+    int followUpSteps = 0;
+    runner.start(thrower(), [&](const std::string& what) {
+        failures.push_back(what + " (running " + std::to_string(runner.count()) + ")");
+        runner.start(counter(followUpSteps));
+    });
+    int steps = 0;
+    const TaskId stopped = runner.start(counter(steps), [&](const std::string& what) { failures.push_back("stopped: " + what); });
+    runner.start([]() -> Task { co_return; }(), [&](const std::string& what) { failures.push_back("finished: " + what); });
+    runner.stop(stopped);
     runner.step(0.1);
     Log::removeListener(listener);
-    EXPECT_EQ(runner.count(), 0u);
+    EXPECT_EQ(failures, std::vector<std::string>{"broken step (running 0)"});
+    EXPECT_EQ(followUpSteps, 1);
+    EXPECT_EQ(runner.count(), 1u);
     ASSERT_FALSE(logged.empty());
     EXPECT_NE(logged.back().find("Task failed: broken step"), std::string::npos) << logged.back();
 }

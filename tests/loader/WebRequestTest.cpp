@@ -182,4 +182,17 @@ TEST_F(WebRequestTest, AbortEndsASlowTransfer) {
     EXPECT_EQ(request.error(), "aborted");
 }
 
+TEST_F(WebRequestTest, ATransferAboveTheSpeedFloorStillEndsAtTheDeadline) {
+    server.put("/drip.ab", pattern(100000));
+    server.setFault("/drip.ab", BundleServer::Fault::Slow);
+    WebRequestOptions options;
+    options.lowSpeedBytesPerSecond = 1;
+    options.totalTimeoutSeconds = 1;
+    WebRequest request(url("/drip.ab"), options);
+    request.send();
+    ASSERT_TRUE(LoaderTest::pollUntil([&] { return request.isDone(); }, {}, std::chrono::seconds(10)));
+    EXPECT_FALSE(request.succeeded());
+    EXPECT_NE(request.error().find("timed out"), std::string::npos) << request.error();
+}
+
 }  // namespace

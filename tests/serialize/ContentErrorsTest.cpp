@@ -122,6 +122,12 @@ std::vector<ErrorCase> errorCases() {
         {"InvalidJson", R"({"objects": [)", false,
          "bad.json: invalid JSON: parse error at line 1, column 14: syntax error while parsing value - unexpected end of input; "
          "expected '[', '{', or a literal"},
+        // Hostile values: each failed with an exception that escaped the reader, or overflowed the stack.
+        {"NumberBeyondADouble", tuningFile(R"({"gain": 1e999})"), false, "bad.json: invalid JSON: number overflow parsing '1e999'"},
+        {"LongTextCutOnACharacter", tuningFile(R"({"gain": "一二三四五六七八九十一二三四"})"), false,
+         R"(bad.json: /objects/0/fields/gain: expected a number, found string "一二三四五六七八九十一二三"...)"},
+        {"NestedTooDeep", tuningFile(R"({"gain": )" + std::string(5000, '[') + std::string(5000, ']') + "}"), false,
+         "bad.json: invalid JSON: nested deeper than 1024 levels"},
         {"DataFileAsScene", tuningFile("{}"), true, R"(bad.json: is not a scene: it has no "roots")"},
         {"SceneFileAsAsset", R"({"roots": []})", false, "bad.json: is a scene; only data and prefab files can be loaded as assets or referenced"},
         {"EmptyDataFile", "{}", false, "bad.json: holds no objects, so it has no main asset"},

@@ -40,6 +40,16 @@ BundleServer::BundleServer() : server_(std::make_unique<httplib::Server>()) {
             response.set_redirect(resource.location.front() == '/' ? origin() + resource.location : resource.location);
             return;
         }
+        if (fault == Fault::ServerError) {
+            response.status = 500;
+            response.set_content("server error", "text/plain");
+            return;
+        }
+        if (fault == Fault::NeverAnswer) {
+            pause(stopping_, std::chrono::seconds(60));
+            response.status = 503;
+            return;
+        }
         if (!resource.body || fault == Fault::NotFound) {
             response.status = 404;
             response.set_content("not found", "text/plain");
@@ -51,6 +61,8 @@ BundleServer::BundleServer() : server_(std::make_unique<httplib::Server>()) {
         switch (fault) {
             case Fault::None:
             case Fault::NotFound:
+            case Fault::NeverAnswer:
+            case Fault::ServerError:
                 response.set_content(bytes, size, kType);
                 return;
             case Fault::Corrupt: {
@@ -71,6 +83,9 @@ BundleServer::BundleServer() : server_(std::make_unique<httplib::Server>()) {
                     if (offset >= size / 2) return false;
                     return sink.write(bytes + offset, size / 2 - offset);
                 });
+                return;
+            case Fault::ShortLength:
+                response.set_content(bytes, size / 2, kType);
                 return;
             case Fault::Disconnect:
                 response.set_chunked_content_provider(kType, [body, bytes, size](std::size_t offset, httplib::DataSink& sink) {

@@ -1,8 +1,9 @@
 #pragma once
 // A small HTTP server on the loopback address for bundles: the runner serves the built-in bundles with it,
 // and the tests make it fail on purpose. Each path answers with its stored body, or with the fault set
-// for it: not found, a slow trickle, a body cut short of its announced length, a connection dropped in
-// the middle of a chunked body, or a body with one byte flipped. Paths can also redirect.
+// for it: not found, a server error, a slow trickle, no answer at all, a body cut short of its announced
+// length, a length that announces half the body, a connection dropped in the middle of a chunked body, or a
+// body with one byte flipped. Paths can also redirect.
 //
 // Listens on 127.0.0.1 at a free port from construction until destruction, on threads of its own; every
 // member is safe from any thread.
@@ -36,6 +37,12 @@ public:
         Disconnect,
         // The whole body with one byte in its middle flipped.
         Corrupt,
+        // Accepts the request and never answers (until the server stops, or a minute has passed).
+        NeverAnswer,
+        // Announces half the length and sends that half as a complete answer.
+        ShortLength,
+        // 500 Internal Server Error.
+        ServerError,
     };
 
     BundleServer();
