@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestPipeline.h"
 #include "showroom/car_rp/CarPipeline.h"
 #include "platform/core/Conventions.h"
 #include "platform/core/Player.h"
@@ -72,12 +73,43 @@ TEST_F(ObjControllerTest, TurnIsUnlimitedAndWrapsInto0To360) {
     ctrl->rotStart({0.5f, 0});
     ctrl->rotUpdate({0.9f, 0});
     EXPECT_NEAR(ctrl->yawTarget, -20.0f, 1e-4f);
-    frames(200);
+    frames(1);
+    const auto timer = CarRP::CarPipeline::timerCallback();
+    EXPECT_GE(timer.origin() + timer.duration(), Platform::Time::time() + 0.1f - 1e-4f) << "a visible change asks for live frames";
+    frames(199);
     EXPECT_NEAR(ctrl->yaw, 340.0f, 1e-2f);
     const glm::vec3 forward = target->transform().forward();
     EXPECT_NEAR(forward.x, std::sin(glm::radians(-20.0f)), 1e-3f);
-    const auto timer = CarRP::CarPipeline::timerCallback();
-    EXPECT_GE(timer.origin() + timer.duration(), Platform::Time::time() + 0.1f - 1e-4f) << "a visible change asks for live frames";
+}
+
+// Every axis keeps converging after its gesture, but once the pose stops changing it asks for no more
+// live frames, so the lazy pipeline's timer runs out and the pipeline goes still and stays still.
+TEST_F(ObjControllerTest, ConvergedGesturesLetThePipelineGoStill) {
+    TestSupport::resetLiveTimer();
+    player.step(0.0f);  // the fixture's clock again
+    TestSupport::TestPipeline pipeline;
+    ctrl->rotStart({0.5f, 0});
+    ctrl->rotUpdate({0.6f, 0});
+    ctrl->panStart({0, 0});
+    ctrl->panUpdate({-1, 1});
+    ctrl->dollyStart(0);
+    ctrl->dollyUpdate(5);
+    const auto frame = [&] {
+        player.step(0.1f);
+        pipeline.pollTimer(CarRP::ERenderState::Still);
+    };
+    frame();
+    ASSERT_EQ(pipeline.renderState(), CarRP::ERenderState::Dynamic) << "a moving object keeps live frames";
+    for (int i = 0; i < 400 && pipeline.renderState() != CarRP::ERenderState::Still; ++i) frame();
+    ASSERT_EQ(pipeline.renderState(), CarRP::ERenderState::Still);
+    EXPECT_EQ(ctrl->dampState, DampState::Rotate | DampState::Pan | DampState::Dolly);
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(pipeline.renderState(), CarRP::ERenderState::Still) << "a converged pose asks for nothing";
+    // The next gesture moves the object again and asks again.
+    ctrl->rotStart({0, 0});
+    ctrl->rotUpdate({0.2f, 0});
+    frame();
+    EXPECT_EQ(pipeline.renderState(), CarRP::ERenderState::Dynamic);
 }
 
 TEST_F(ObjControllerTest, LockedControllerIgnoresGestures) {
