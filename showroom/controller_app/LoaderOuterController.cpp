@@ -130,7 +130,11 @@ void LoaderOuterController::unload() {
     if (auto* car = goCar_.get()) Platform::destroy(car);
     goCar_.reset();
     hdrAsset_.reset();
-    if (auto* m = main.get()) m->setCar(nullptr);
+    if (auto* m = main.get()) {
+        m->setCar(nullptr);
+        // The root holds the lighting set too; left there, the removed car's lighting would be re-applied.
+        m->setLightingAsset(nullptr);
+    }
     progressCar = 0.0f;
     progressHDR = 0.0f;
     bundles_.unloadUnusedAssets();
