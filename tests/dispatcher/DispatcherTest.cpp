@@ -240,6 +240,16 @@ TEST(Dispatcher, ATweenFreedByAnEarlierCallbackOfTheSameStepIsNotCalled) {
     Dispatcher::removeUpdateCallback(owner.callback());
 }
 
+// Destroyed objects wait for the end of the frame, so a raw pointer still reaches one: its liveness decides.
+TEST(Dispatcher, CheckWithObjIsFalseForAnObjectDestroyedEarlierInTheFrame) {
+    DispatcherWorld world;
+    auto* target = world.scene.createObject("target");
+    const auto code = Dispatcher::identityCode(*target);
+    EXPECT_TRUE(Dispatcher::CheckWithObj(target, code));
+    world.scene.destroy(target);
+    EXPECT_FALSE(Dispatcher::CheckWithObj(target, code));
+}
+
 TEST(Dispatcher, CheckWithObjIsFalseForNull) {
     EXPECT_FALSE(Dispatcher::CheckWithObj(nullptr, 0));
     EXPECT_FALSE(Dispatcher::CheckWithObj(Platform::Ref<Platform::SceneObject>(), 0));

@@ -60,6 +60,29 @@ TEST_F(ObjControllerTest, PanLeavingTheBoxStopsAtItsSurface) {
     EXPECT_TRUE(has(ctrl->dampState, DampState::Pan)) << "the object keeps converging until the next gesture";
 }
 
+struct PanScaleCase {
+    const char* name;
+    float scale;
+    float targetX;
+};
+void PrintTo(const PanScaleCase& c, std::ostream* os) { *os << c.name; }
+
+class ObjControllerPanScale : public ObjControllerTest, public ::testing::WithParamInterface<PanScaleCase> {};
+
+// The drag's reach grows with the size of the object, whichever way it is mirrored.
+TEST_P(ObjControllerPanScale, ScalesTheDragByTheSizeOfTheObject) {
+    target->transform().setLocalScale(glm::vec3(GetParam().scale));
+    ctrl->reset();
+    ctrl->panStart({0, 0});
+    // 1 pixel of 1000 x 200 = 0.2 units at scale 1.
+    ctrl->panUpdate({-1, 0});
+    EXPECT_NEAR(ctrl->originTarget.x, GetParam().targetX, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjControllerPanScale,
+                         ::testing::Values(PanScaleCase{"Half", 0.5f, 0.6f}, PanScaleCase{"MirroredDouble", -2.0f, 0.9f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ObjControllerTest, ZoomBelowTheRangeStopsAtItsMinimum) {
     ctrl->dollyStart(100);
     ctrl->dollyUpdate(0);
