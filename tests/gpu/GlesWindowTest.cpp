@@ -6,6 +6,7 @@
 
 #include "platform/gfx/gles/GlesDevice.h"
 #include "tests/gpu/XvfbServer.h"
+#include "tests/support/ExpectPixel.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
 #include <X11/Xlib.h>
@@ -94,7 +95,7 @@ TEST_F(GlesWindow, PresentShowsWhatThePassDrew) {
     device->submit(std::vector<GfxCommand>{cmd::BeginFrame{1}, screenPass(), cmd::Clear{ClearAll, red, 1.0f}, cmd::EndPass{},
                                            cmd::ReadPixels{screen(), image, "readPixels"}, cmd::EndFrame{}, cmd::Present{}});
     ASSERT_EQ(image->width, width);
-    EXPECT_EQ(image->pixel(5, 5), red);
+    TestSupport::expectPixel(*image, 5, 5, red, 0.0f, "a clear to 0 and 1 is exact in 8 bits");
 
     // The X server's copy of the window after the swap.
     XSync(x11, False);

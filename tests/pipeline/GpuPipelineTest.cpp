@@ -3,6 +3,7 @@
 // real device: still frames record nothing and the screen keeps the last picture.
 
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "TestModules.h"
 #include "GpuPipelineScene.h"
+#include "tests/support/ExpectPixel.h"
 #include "TestPipeline.h"
 #include "showroom/car_rp/CarPipeline.h"
 #include "showroom/car_rp/CarPipelineAsset.h"
@@ -100,9 +102,10 @@ protected:
     }
 
     // Tolerance: one 8-bit step through two sRGB-encoded temporaries and the final 8-bit screen.
-    static void expectColor(const Gfx::Image& image, int x, int y, const glm::vec4& want, const char* what) {
-        const glm::vec4 got = image.pixel(x, y);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 0.03f) << what << " channel " << i;
+    static void expectColor(const Gfx::Image& image, int x, int y, const glm::vec4& want, const char* what,
+                            std::source_location where = std::source_location::current()) {
+        TestSupport::expectPixel(image, x, y, glm::vec3(want), 0.03f,
+                                 std::string(what) + " (an 8-bit step through two sRGB temporaries and the screen)", where);
     }
 
     std::shared_ptr<CarRP::CarPipelineAsset> asset;
