@@ -1,6 +1,5 @@
 #include "showroom/controller_app/LoaderOuterController.h"
 
-#include <cctype>
 
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
@@ -8,6 +7,7 @@
 
 #include "showroom/controller/IVersion.h"
 #include "showroom/controller_app/API_Bridge.h"
+#include "platform/assets/PercentEscape.h"
 #include "platform/core/Log.h"
 #include "platform/core/ModuleConfig.h"
 #include "platform/core/Scene.h"
@@ -33,18 +33,10 @@ std::string lowerCase(std::string text) {
 // Percent-escapes everything but the unreserved characters of a URL, so that a file name stays one path
 // segment: no '/', '?', '#', '@', ':' or '%' of the host's text reaches the URL as such.
 std::string escapeSegment(const std::string& text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return Platform::percentEscape(text, [](unsigned char c, std::size_t) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
+               c == '~';
+    });
 }
 
 }  // namespace
