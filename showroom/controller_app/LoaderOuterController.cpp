@@ -1,6 +1,5 @@
 #include "showroom/controller_app/LoaderOuterController.h"
 
-
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
 #endif
