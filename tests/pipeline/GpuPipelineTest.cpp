@@ -154,5 +154,55 @@ TEST_F(GpuPipeline, StillFramesDrawNothingAndTheScreenKeepsThePicture) {
     expectColor(readScreen(), 5, 5, {0.5f, 0.5f, 1.0f, 1.0f}, "live again: the new white background through both modules");
 }
 
+struct CompositeCase {
+    const char* name;
+    bool mix;
+    bool overlay;
+};
+void PrintTo(const CompositeCase& c, std::ostream* os) { *os << c.name; }
+
+class GpuStillComposite : public GpuPipeline, public ::testing::WithParamInterface<CompositeCase> {
+protected:
+    void TearDown() override {
+        CarRP::CarPipeline::enableOverlay = false;
+        CarRP::CarPipeline::ratioMix = 0.0f;
+        GpuPipeline::TearDown();
+    }
+};
+
+// The still state draws the composite of the cached frames every frame: what reaches the screen is the
+// picture the cache frames captured, not a scene change made since and not an empty or remade target.
+TEST_P(GpuStillComposite, ShowsTheCachedFrameOnTheScreen) {
+    asset->isLazyRender = true;
+    asset->isLazyRenderMix = GetParam().mix;
+    CarRP::CarPipeline::enableOverlay = GetParam().overlay;
+    RenderPipelineManager::setActiveAsset(asset);
+    frame(0.5f);
+    frame(0.5f);  // the scaled size raises onResize, and the main camera's resize asks for 1 s more
+    auto* pipeline = dynamic_cast<CarRP::CarPipeline*>(RenderPipelineManager::currentPipeline());
+    ASSERT_NE(pipeline, nullptr);
+    for (int i = 0; i < 4 && pipeline->renderState() != CarRP::ERenderState::Still; ++i) frame(2.0f);
+    ASSERT_EQ(pipeline->renderState(), CarRP::ERenderState::Still);
+    ASSERT_TRUE(pipeline->rtCacheStill());
+    // A change the still picture does not show; the composite clears to it before it copies the cache.
+    camera->setBackgroundColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    const std::size_t logged = log.size();
+    // Through the cross-fade (1 s with mix on) and past it.
+    for (int i = 0; i < 20; ++i) {
+        frame(0.1f);
+        SCOPED_TRACE("still frame " + std::to_string(i));
+        const Gfx::Image screen = readScreen();
+        expectColor(screen, width / 2, height / 2, {0.5f, 0.0f, 0.0f, 1.0f}, "the cached cube");
+        expectColor(screen, 5, 5, {0.0f, 0.2f, 0.8f, 1.0f}, "the cached background, not the new white one");
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(log.size(), logged) << "no effect stack ran: the picture is the composite";
+    EXPECT_EQ(pipeline->renderState(), CarRP::ERenderState::Still);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GpuStillComposite,
+                         ::testing::Values(CompositeCase{"Mix", true, false}, CompositeCase{"Overlay", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace PipelineTest
