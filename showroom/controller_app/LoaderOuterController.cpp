@@ -11,7 +11,7 @@
 #include "platform/core/ModuleConfig.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/render/RenderTypes.h"
+#include "platform/render/RenderRegistration.h"
 #include "platform/serialize/FieldVisitor.h"
 #include "platform/serialize/Prefab.h"
 #include "platform/serialize/TypeRegistry.h"

@@ -7,7 +7,7 @@
 
 #include "TempFolder.h"
 #include "showroom/car_rp/CarPipelineAsset.h"
-#include "showroom/car_rp/CarRPTypes.h"
+#include "showroom/car_rp/CarRPRegistration.h"
 #include "showroom/fx/PostProcessingAsset.h"
 #include "platform/core/Application.h"
 #include "platform/serialize/ContentLibrary.h"

@@ -1,4 +1,4 @@
-#include "platform/render/RenderTypes.h"
+#include "platform/render/RenderRegistration.h"
 
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"

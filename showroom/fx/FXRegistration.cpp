@@ -1,4 +1,4 @@
-#include "showroom/fx/FXTypes.h"
+#include "showroom/fx/FXRegistration.h"
 
 #include "showroom/fx/PostProcessingAsset.h"
 #include "platform/serialize/TypeRegistry.h"
