@@ -40,6 +40,13 @@ void send(std::string_view callback, std::initializer_list<Platform::HostValue> 
     }
 }
 
+// Runs a command on the stored interface, or answers the failure of a bridge without one.
+template <class Call>
+APIBridgeBuilder::ResultMessage forward(std::string_view command, Call call) {
+    if (auto* a = target()) return call(*a);
+    return noInterface(command);
+}
+
 }  // namespace
 
 void API_Bridge::setup(API_Bridge_Interface* commands) {
@@ -104,68 +111,53 @@ void API_Bridge::setup(API_Bridge_Interface* commands) {
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setCarType(const std::string& strType) {
-    if (auto* a = target()) return a->setCarType(strType);
-    return noInterface("setCarType");
+    return forward("setCarType", [&](API_Bridge_Interface& a) { return a.setCarType(strType); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setCarPaint(int v) {
-    if (auto* a = target()) return a->setCarPaint(v);
-    return noInterface("setCarPaint");
+    return forward("setCarPaint", [&](API_Bridge_Interface& a) { return a.setCarPaint(v); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setWheelType(int v) {
-    if (auto* a = target()) return a->setWheelType(v);
-    return noInterface("setWheelType");
+    return forward("setWheelType", [&](API_Bridge_Interface& a) { return a.setWheelType(v); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setInteriorMaterial(int v) {
-    if (auto* a = target()) return a->setInteriorMaterial(v);
-    return noInterface("setInteriorMaterial");
+    return forward("setInteriorMaterial", [&](API_Bridge_Interface& a) { return a.setInteriorMaterial(v); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setMSAA(int value) {
-    if (auto* a = target()) return a->setMSAA(value);
-    return noInterface("setMSAA");
+    return forward("setMSAA", [&](API_Bridge_Interface& a) { return a.setMSAA(value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setTargetFPS(int value) {
-    if (auto* a = target()) return a->setTargetFPS(value);
-    return noInterface("setTargetFPS");
+    return forward("setTargetFPS", [&](API_Bridge_Interface& a) { return a.setTargetFPS(value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setFX(bool enable) {
-    if (auto* a = target()) return a->setFX(enable);
-    return noInterface("setFX");
+    return forward("setFX", [&](API_Bridge_Interface& a) { return a.setFX(enable); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setConfigExtra(int id, float v) {
-    if (auto* a = target()) return a->setConfigExtra(id, v);
-    return noInterface("setConfigExtra");
+    return forward("setConfigExtra", [&](API_Bridge_Interface& a) { return a.setConfigExtra(id, v); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setAssetBundlePath(const std::string& path) {
-    if (auto* a = target()) return a->setAssetBundlePath(path);
-    return noInterface("setAssetBundlePath");
+    return forward("setAssetBundlePath", [&](API_Bridge_Interface& a) { return a.setAssetBundlePath(path); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::clearCache() {
-    if (auto* a = target()) return a->clearCache();
-    return noInterface("clearCache");
+    return forward("clearCache", [&](API_Bridge_Interface& a) { return a.clearCache(); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setCar(const std::string& strName) {
-    if (auto* a = target()) return a->setCar(strName);
-    return noInterface("setCar");
+    return forward("setCar", [&](API_Bridge_Interface& a) { return a.setCar(strName); });
 }
 
-APIBridgeBuilder::ResultMessage API_Bridge::showCar() {
-    if (auto* a = target()) return a->showCar();
-    return noInterface("showCar");
-}
+APIBridgeBuilder::ResultMessage API_Bridge::showCar() { return forward("showCar", [&](API_Bridge_Interface& a) { return a.showCar(); }); }
 
 APIBridgeBuilder::ResultMessage API_Bridge::removeCar() {
-    if (auto* a = target()) return a->removeCar();
-    return noInterface("removeCar");
+    return forward("removeCar", [&](API_Bridge_Interface& a) { return a.removeCar(); });
 }
 
 bool API_Bridge::isCarReady(const std::string& strName) {
@@ -178,143 +170,115 @@ bool API_Bridge::isCarReady(const std::string& strName) {
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setView(int value) {
-    if (auto* a = target()) return a->setView(value);
-    return noInterface("setView");
+    return forward("setView", [&](API_Bridge_Interface& a) { return a.setView(value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setDriving(bool value) {
-    if (auto* a = target()) return a->setDriving(value);
-    return noInterface("setDriving");
+    return forward("setDriving", [&](API_Bridge_Interface& a) { return a.setDriving(value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setOTA(bool value) {
-    if (auto* a = target()) return a->setOTA(value);
-    return noInterface("setOTA");
+    return forward("setOTA", [&](API_Bridge_Interface& a) { return a.setOTA(value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setSentryMode(bool value) {
-    if (auto* a = target()) return a->setSentryMode(value);
-    return noInterface("setSentryMode");
+    return forward("setSentryMode", [&](API_Bridge_Interface& a) { return a.setSentryMode(value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setDrivingSpeed(float value) {
-    if (auto* a = target()) return a->setDrivingSpeed(value);
-    return noInterface("setDrivingSpeed");
+    return forward("setDrivingSpeed", [&](API_Bridge_Interface& a) { return a.setDrivingSpeed(value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setLayout(int id, float offsetX, float offsetY, float fov) {
-    if (auto* a = target()) return a->setLayout(id, offsetX, offsetY, fov);
-    return noInterface("setLayout");
+    return forward("setLayout", [&](API_Bridge_Interface& a) { return a.setLayout(id, offsetX, offsetY, fov); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setDefaultScene(int value) {
-    if (auto* a = target()) return a->setDefaultScene(value);
-    return noInterface("setDefaultScene");
+    return forward("setDefaultScene", [&](API_Bridge_Interface& a) { return a.setDefaultScene(value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setDoor(int index, float value) {
-    if (auto* a = target()) return a->setDoor(index, value);
-    return noInterface("setDoor");
+    return forward("setDoor", [&](API_Bridge_Interface& a) { return a.setDoor(index, value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setDoorWindow(int index, float value) {
-    if (auto* a = target()) return a->setDoorWindow(index, value);
-    return noInterface("setDoorWindow");
+    return forward("setDoorWindow", [&](API_Bridge_Interface& a) { return a.setDoorWindow(index, value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setTrunk(float value) {
-    if (auto* a = target()) return a->setTrunk(value);
-    return noInterface("setTrunk");
+    return forward("setTrunk", [&](API_Bridge_Interface& a) { return a.setTrunk(value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setTirePressure(int index, bool value) {
-    if (auto* a = target()) return a->setTirePressure(index, value);
-    return noInterface("setTirePressure");
+    return forward("setTirePressure", [&](API_Bridge_Interface& a) { return a.setTirePressure(index, value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setCharger(int index, int value) {
-    if (auto* a = target()) return a->setCharger(index, value);
-    return noInterface("setCharger");
+    return forward("setCharger", [&](API_Bridge_Interface& a) { return a.setCharger(index, value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setTime(float value, bool isAnim) {
-    if (auto* a = target()) return a->setTime(value, isAnim);
-    return noInterface("setTime");
+    return forward("setTime", [&](API_Bridge_Interface& a) { return a.setTime(value, isAnim); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setRainy(float value, bool isAnim) {
-    if (auto* a = target()) return a->setRainy(value, isAnim);
-    return noInterface("setRainy");
+    return forward("setRainy", [&](API_Bridge_Interface& a) { return a.setRainy(value, isAnim); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setSnowy(float value, bool isAnim) {
-    if (auto* a = target()) return a->setSnowy(value, isAnim);
-    return noInterface("setSnowy");
+    return forward("setSnowy", [&](API_Bridge_Interface& a) { return a.setSnowy(value, isAnim); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setCloudy(float value, bool isAnim) {
-    if (auto* a = target()) return a->setCloudy(value, isAnim);
-    return noInterface("setCloudy");
+    return forward("setCloudy", [&](API_Bridge_Interface& a) { return a.setCloudy(value, isAnim); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setYin(float value, bool isAnim) {
-    if (auto* a = target()) return a->setYin(value, isAnim);
-    return noInterface("setYin");
+    return forward("setYin", [&](API_Bridge_Interface& a) { return a.setYin(value, isAnim); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setRenderExtraTime(float timeDefault, float timeFX) {
-    if (auto* a = target()) return a->setRenderExtraTime(timeDefault, timeFX);
-    return noInterface("setRenderExtraTime");
+    return forward("setRenderExtraTime", [&](API_Bridge_Interface& a) { return a.setRenderExtraTime(timeDefault, timeFX); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setFloorReflection(bool enable) {
-    if (auto* a = target()) return a->setFloorReflection(enable);
-    return noInterface("setFloorReflection");
+    return forward("setFloorReflection", [&](API_Bridge_Interface& a) { return a.setFloorReflection(enable); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setSkySystem(bool enable) {
-    if (auto* a = target()) return a->setSkySystem(enable);
-    return noInterface("setSkySystem");
+    return forward("setSkySystem", [&](API_Bridge_Interface& a) { return a.setSkySystem(enable); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setLight(bool value) {
-    if (auto* a = target()) return a->setLight(value);
-    return noInterface("setLight");
+    return forward("setLight", [&](API_Bridge_Interface& a) { return a.setLight(value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setLicense(const std::string& value) {
-    if (auto* a = target()) return a->setLicense(value);
-    return noInterface("setLicense");
+    return forward("setLicense", [&](API_Bridge_Interface& a) { return a.setLicense(value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setSun(bool v) {
-    if (auto* a = target()) return a->setSun(v);
-    return noInterface("setSun");
+    return forward("setSun", [&](API_Bridge_Interface& a) { return a.setSun(v); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setDarkTheme(bool value) {
-    if (auto* a = target()) return a->setDarkTheme(value);
-    return noInterface("setDarkTheme");
+    return forward("setDarkTheme", [&](API_Bridge_Interface& a) { return a.setDarkTheme(value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setLightFlash(bool value) {
-    if (auto* a = target()) return a->setLightFlash(value);
-    return noInterface("setLightFlash");
+    return forward("setLightFlash", [&](API_Bridge_Interface& a) { return a.setLightFlash(value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setSeatHeat(int index, int value) {
-    if (auto* a = target()) return a->setSeatHeat(index, value);
-    return noInterface("setSeatHeat");
+    return forward("setSeatHeat", [&](API_Bridge_Interface& a) { return a.setSeatHeat(index, value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setAirFlow(int value) {
-    if (auto* a = target()) return a->setAirFlow(value);
-    return noInterface("setAirFlow");
+    return forward("setAirFlow", [&](API_Bridge_Interface& a) { return a.setAirFlow(value); });
 }
 
 APIBridgeBuilder::ResultMessage API_Bridge::setAmbientScent(bool value) {
-    if (auto* a = target()) return a->setAmbientScent(value);
-    return noInterface("setAmbientScent");
+    return forward("setAmbientScent", [&](API_Bridge_Interface& a) { return a.setAmbientScent(value); });
 }
 
 void API_Bridge::onGameReady() { send("onGameReady", {}); }
