@@ -12,8 +12,11 @@ add_custom_target(concurrency_tests)
 add_library(showroom_expect_pixel STATIC ${PROJECT_SOURCE_DIR}/tests/support/ExpectPixel.cpp)
 target_link_libraries(showroom_expect_pixel PUBLIC showroom_platform_gfx GTest::gtest PRIVATE showroom_warnings)
 
+# LeakSanitizer skips thread-local storage there (see GpuLeakSuppressions.txt for why); that only adds
+# false reports, which the suppressions name, and misses no leak.
 set(SHOWROOM_GPU_TEST_ENVIRONMENT
-  "LIBGL_ALWAYS_SOFTWARE=set:1;GALLIUM_DRIVER=set:llvmpipe;LP_NUM_THREADS=set:2;MESA_SHADER_CACHE_DISABLE=set:true;DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
+  "LIBGL_ALWAYS_SOFTWARE=set:1;GALLIUM_DRIVER=set:llvmpipe;LP_NUM_THREADS=set:2;MESA_SHADER_CACHE_DISABLE=set:true;DISPLAY=unset:;WAYLAND_DISPLAY=unset:"
+  "LSAN_OPTIONS=set:use_tls=0:suppressions=${CMAKE_CURRENT_LIST_DIR}/GpuLeakSuppressions.txt")
 
 function(showroom_test name)
   # PARSE_ARGV keeps a quoted list of labels ("pipeline;gpu") as the one value of LABEL.
