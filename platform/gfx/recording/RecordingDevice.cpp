@@ -60,6 +60,12 @@ std::vector<std::string> RecordingDevice::commandNames() const {
     return out;
 }
 
+std::uint32_t RecordingDevice::keepDrawLabel(cmd::DrawLabel label) {
+    const std::uint32_t id = nextLabel_++;
+    labels_.emplace(id, std::move(label));
+    return id;
+}
+
 void RecordingDevice::clearRecords() {
     commands_.clear();
     passes_.clear();
@@ -142,11 +148,15 @@ void RecordingDevice::execute(const cmd::Draw& c) {
         if (!d.targets.empty()) d.target = d.targets.front();
         else if (currentPass_->depth) d.target = currentPass_->depth->name;
     }
-    d.material = c.label.material;
-    d.shader = c.label.shader;
-    d.pass = c.label.pass;
-    d.object = c.label.object;
-    d.keywords = c.label.keywords;
+    // Each label serves the one draw it was made for.
+    if (auto it = labels_.find(c.label); it != labels_.end()) {
+        d.material = std::move(it->second.material);
+        d.shader = std::move(it->second.shader);
+        d.pass = std::move(it->second.pass);
+        d.object = std::move(it->second.object);
+        d.keywords = std::move(it->second.keywords);
+        labels_.erase(it);
+    }
     d.instanceCount = c.instanceCount;
     d.indexCount = c.indexBuffer.valid() ? c.indexCount : 0;
     d.vertexCount = c.indexBuffer.valid() ? 0 : c.vertexCount;
