@@ -106,8 +106,12 @@ TEST(VersionContent, LightingSetWithoutRecordAnswersNothing) {
     EXPECT_EQ(hdr.getVersionHash(), Platform::Hash128{});
 }
 
-TEST(VersionContent, LightingAssetDefaults) {
-    Controller::LightingAsset lighting;
+// Authored without fields, a lighting set reads every setting at its default.
+TEST(VersionContent, AnEmptyAuthoredLightingAssetHasItsDefaults) {
+    CarTest::CarContent content;
+    auto loaded = content.load<Controller::LightingAsset>("empty/lighting_asset.json");
+    ASSERT_TRUE(loaded);
+    const Controller::LightingAsset& lighting = *loaded;
     EXPECT_EQ(lighting.texture, nullptr);
     EXPECT_FALSE(lighting.isLinear);
     EXPECT_EQ(lighting.intensity, 1.0f);
@@ -132,8 +136,11 @@ TEST(PresetCarControllerContent, LoadsItsVersionLightsChargerAndSentryScale) {
     EXPECT_EQ(preset->lights[1].lightType(), Controller::CarLightType::BaseColor);
 }
 
-TEST(PresetCarControllerContent, Defaults) {
-    Controller::PresetCarController preset;
+TEST(PresetCarControllerContent, AnEmptyAuthoredPresetHasItsDefaults) {
+    CarTest::CarContent content;
+    auto loaded = content.load<Controller::PresetCarController>("empty/preset_car_controller.json");
+    ASSERT_TRUE(loaded);
+    const Controller::PresetCarController& preset = *loaded;
     EXPECT_EQ(preset.versionAsset, nullptr);
     EXPECT_EQ(preset.posCharger, glm::vec3(0.0f));
     EXPECT_EQ(preset.scaleSentryMode, 1.0f);
