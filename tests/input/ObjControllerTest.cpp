@@ -108,8 +108,8 @@ TEST_F(ObjControllerTest, TurnIsUnlimitedAndWrapsInto0To360) {
 // Every axis keeps converging after its gesture, but once the pose stops changing it asks for no more
 // live frames, so the lazy pipeline's timer runs out and the pipeline goes still and stays still.
 TEST_F(ObjControllerTest, ConvergedGesturesLetThePipelineGoStill) {
-    TestSupport::resetLiveTimer();
-    player.step(0.0f);  // the fixture's clock again
+    // Whatever an earlier test left pending runs out within the frames below (its delay counts from this
+    // fixture's restarted clock).
     TestSupport::TestPipeline pipeline;
     ctrl->rotStart({0.5f, 0});
     ctrl->rotUpdate({0.6f, 0});
