@@ -68,6 +68,7 @@ struct Packer {
     }
 
     bool nodeRef(const std::string& where, const Json& name, Json& out) {
+        if (name.is_null()) return fail(where, "required");
         if (!name.is_string()) return fail(where, "expected a node name");
         auto it = pathByName.find(name.get<std::string>());
         if (it == pathByName.end()) return fail(where, "no node '" + name.get<std::string>() + "' in the model");

@@ -1,7 +1,7 @@
 #include "apps/bundle-tool/ToolTypes.h"
 
-#include "showroom/controller/ControllerTypes.h"
-#include "platform/serialize/CoreTypes.h"
+#include "showroom/controller/ControllerRegistration.h"
+#include "platform/serialize/CoreRegistration.h"
 
 namespace BundleTool {
 

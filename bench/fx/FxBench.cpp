@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "showroom/fx/FXTypes.h"
+#include "showroom/fx/FXRegistration.h"
 #include "showroom/fx/ModuleBloom.h"
 #include "showroom/fx/ModuleBlur.h"
 #include "showroom/fx/ModuleChromaticAberrationAfterUber.h"

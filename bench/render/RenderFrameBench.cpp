@@ -46,7 +46,7 @@ struct BenchScene {
         const auto sphere = Platform::Primitives::sphere(16, 12);
         const auto cube = Platform::Primitives::cube();
         for (int i = 0; i < kRenderers; ++i) {
-            auto object = scene.createObject("R" + std::to_string(i));
+            auto object = scene.createObject(std::string("R").append(std::to_string(i)));
             const int x = i % 25, y = i / 25;
             object->transform().setPosition({float(x - 12) * 0.9f, float(y - 10) * 0.6f, 14.0f + float((i * 7) % 11)});
             auto r = object->addComponent<Platform::MeshRenderer>();

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/assets/PercentEscape.h"
+
 namespace Platform {
 
 namespace fs = std::filesystem;
@@ -22,21 +24,15 @@ void appendFailure(std::string& error, const fs::path& path, const std::error_co
 BundleCache::BundleCache(fs::path folder) : folder_(std::move(folder)) {}
 
 std::string BundleCache::escapeName(std::string_view fileName) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < fileName.size(); ++i) {
-        auto c = static_cast<unsigned char>(fileName[i]);
-        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || (c == '.' && i > 0);
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    std::string lower(fileName);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return percentEscape(
+        lower,
+        [](unsigned char c, std::size_t i) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || (c == '.' && i > 0);
+        },
+        HexCase::Lower);
 }
 
 std::optional<fs::path> BundleCache::pathFor(std::string_view fileName, const Hash128& version) const {

@@ -13,8 +13,10 @@ constexpr std::uint32_t kKnownAttributes = kNormals | kTangents | kUV | kUV2 | k
 constexpr std::size_t kHeaderBytes = sizeof(kMagic) + 4 * sizeof(std::uint32_t);
 
 void put(std::vector<std::byte>& out, const void* data, std::size_t bytes) {
-    const auto* p = static_cast<const std::byte*>(data);
-    out.insert(out.end(), p, p + bytes);
+    if (bytes == 0) return;
+    const std::size_t at = out.size();
+    out.resize(at + bytes);
+    std::memcpy(out.data() + at, data, bytes);
 }
 void putU32(std::vector<std::byte>& out, std::uint32_t v) { put(out, &v, sizeof v); }
 

@@ -142,7 +142,8 @@ struct TextureBinding {
     SamplerState sampler;
 };
 
-// What a draw came from, for diagnostics and the recording device.
+// What a draw came from, for the recording device's records. Only a device that keeps labels
+// (GfxDevice::keepsDrawLabels) is given one; the draw carries its id.
 struct DrawLabel {
     std::string material;
     std::string shader;
@@ -169,7 +170,8 @@ struct Draw {
     std::vector<glm::mat4> instanceMatrices;
     std::vector<UniformValue> uniforms;
     std::vector<TextureBinding> textures;
-    DrawLabel label;
+    // The id GfxDevice::keepDrawLabel gave this draw's label; 0 for none.
+    std::uint32_t label = 0;
     const char* call = nullptr;
 };
 

@@ -92,6 +92,12 @@ public:
     std::uint64_t frame() const { return frame_; }
     const TextureDesc* textureDesc(TextureHandle h) const;
 
+    // Whether draws are to carry their label (material, shader, pass, keywords and object names). A device
+    // that keeps labels hands out an id per label, which the draw carries back to it; the others keep
+    // none, so that no names are copied per draw for them. Main thread.
+    virtual bool keepsDrawLabels() const { return false; }
+    virtual std::uint32_t keepDrawLabel(cmd::DrawLabel /*label*/) { return 0; }
+
     // Vertical blanks each present waits for (0: none, the default). Devices that present to a window
     // apply it through vSyncChanged; others keep it only to report it.
     void setVSyncCount(int count);

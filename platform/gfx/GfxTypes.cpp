@@ -129,7 +129,10 @@ bool validate(TextureDesc& d, std::string& reason, int maxSize) {
 std::string describe(const TextureDesc& d) {
     std::string s = std::to_string(d.width) + "x" + std::to_string(d.height);
     if (d.dimension != TextureDimension::Tex2D) s += std::string(" ") + toString(d.dimension);
-    if (d.layers > 1) s += "x" + std::to_string(d.layers);
+    if (d.layers > 1) {
+        s += 'x';
+        s += std::to_string(d.layers);
+    }
     s += std::string(" ") + toString(d.format);
     if (d.depthBits) s += " depth" + std::to_string(d.depthBits);
     if (d.samples > 1) s += " msaa" + std::to_string(d.samples);

@@ -264,7 +264,9 @@ public:
                 signature += "Ljava/lang/String;";
                 values[i].l = toJavaString(env, *s);
             } else if (const auto* p = std::get_if<std::shared_ptr<HostProxy>>(&arg)) {
-                signature += "L" + binaryToInternal((*p)->interfaceName()) + ";";
+                signature += 'L';
+                signature += binaryToInternal((*p)->interfaceName());
+                signature += ';';
                 values[i].l = runtime_->newProxy(env, *p);
             } else {
                 throw HostError(where + ": an argument has no value");

@@ -552,11 +552,10 @@ void CommandEncoder::drawPass(const DrawRequest& r, int passIndex) {
         if (found) d.uniforms.push_back(std::move(value));
     }
 
-    d.label.material = material.name();
-    d.label.shader = shader.name();
-    d.label.pass = pass.name;
-    d.label.keywords = shader.variantKeywords(mask);
-    if (r.object) d.label.object = *r.object;
+    if (device_.keepsDrawLabels()) {
+        d.label = device_.keepDrawLabel(
+            Gfx::cmd::DrawLabel{material.name(), shader.name(), pass.name, shader.variantKeywords(mask), r.object ? *r.object : std::string()});
+    }
     stream_.emplace_back(std::move(d));
 }
 

@@ -171,7 +171,7 @@ bool Writer::checkRegistered(const Object& object, TypeKind kind, const std::str
         return false;
     }
     if (info->kind != kind) {
-        diagnostics_.error(pointer, "'" + object.typeName() + "' is registered as a " +
+        diagnostics_.error(pointer, std::string("'").append(object.typeName()) + "' is registered as a " +
                                         (info->kind == TypeKind::Component ? "component" : "data") + " type and cannot be saved here");
         return false;
     }

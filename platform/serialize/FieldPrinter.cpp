@@ -78,7 +78,7 @@ public:
         counters_.pop_back();
     }
     bool beginArray(std::string_view name, std::size_t& size, bool) override {
-        line(name, "[" + std::to_string(size) + "]");
+        line(name, std::string("[").append(std::to_string(size)).append("]"));
         ++indent_;
         counters_.push_back(0);
         return true;

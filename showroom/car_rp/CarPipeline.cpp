@@ -6,6 +6,7 @@
 
 #include "showroom/car_rp/DrawerOverlay.h"
 #include "showroom/car_rp/PropertyCarRP.h"
+#include "showroom/car_rp/RenderRequest.h"
 #include "showroom/fx/PostProcessingAsset.h"
 #include "showroom/fx/Property.h"
 #include "platform/core/Application.h"
@@ -30,22 +31,6 @@ using Store = Platform::RenderBufferStoreAction;
 using Filter = Platform::Gfx::FilterMode;
 
 namespace {
-
-// Recursive so that a transition effect that ends up requesting a render on the same thread (through a
-// log listener, say) cannot dead-lock.
-std::recursive_mutex& requestLock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
-
-// Guarded by requestLock.
-TimerCallback& liveTimer() {
-    static TimerCallback timer;
-    return timer;
-}
-
-// Written under requestLock; read anywhere.
-std::atomic<CarPipeline*> gInstance{nullptr};
 
 constexpr int stillFrameRate = 15;
 constexpr int stillFrameRateOverlay = 30;
@@ -78,53 +63,30 @@ CarPipeline::~CarPipeline() {
     if (resizeHandler_) onResize.remove(resizeHandler_);
 }
 
-// --- render requests and states ------------------------------------------------------------------
-
-void CarPipeline::startRender(float delay) {
-    std::lock_guard lock(requestLock());
-    if (auto* pipeline = gInstance.load(std::memory_order_acquire)) {
-        if (pipeline->renderState() != ERenderState::Dynamic) pipeline->writeRenderState(ERenderState::Dynamic);
-    }
-    liveTimer().start(delay);
-}
-
-void CarPipeline::setRenderExtraTime(float time) {
-    std::lock_guard lock(requestLock());
-    liveTimer().extraTime = std::isnan(time) ? 0.0f : time;
-}
-
-CarPipeline* CarPipeline::Instance() { return gInstance.load(std::memory_order_acquire); }
-
-TimerCallback CarPipeline::timerCallback() {
-    std::lock_guard lock(requestLock());
-    return liveTimer();
-}
+// --- render states (the requests themselves are in RenderRequest.cpp) -----------------------------
 
 void CarPipeline::setRenderState(ERenderState state) {
-    std::lock_guard lock(requestLock());
+    std::lock_guard lock(RenderRequest::lock());
     writeRenderState(state);
 }
 
 void CarPipeline::publish() {
-    std::lock_guard lock(requestLock());
-    gInstance.store(this, std::memory_order_release);
+    RenderRequest::publish(this, [](CarPipeline& pipeline) {
+        if (pipeline.renderState() != ERenderState::Dynamic) pipeline.writeRenderState(ERenderState::Dynamic);
+    });
 }
 
-void CarPipeline::retire() {
-    std::lock_guard lock(requestLock());
-    CarPipeline* self = this;
-    gInstance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
-}
+void CarPipeline::retire() { RenderRequest::retire(this); }
 
 bool CarPipeline::pollTimer(ERenderState next) {
-    std::lock_guard lock(requestLock());
-    if (!liveTimer().update()) return false;
+    std::lock_guard lock(RenderRequest::lock());
+    if (!RenderRequest::timer().update()) return false;
     writeRenderState(next);
     return true;
 }
 
 bool CarPipeline::advanceRenderState(ERenderState from, ERenderState to) {
-    std::lock_guard lock(requestLock());
+    std::lock_guard lock(RenderRequest::lock());
     if (renderState() != from) return false;
     writeRenderState(to);
     return true;

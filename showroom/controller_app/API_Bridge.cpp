@@ -21,14 +21,19 @@ std::atomic<std::shared_ptr<Platform::HostClass>> bridgeClass;
 
 API_Bridge_Interface* target() { return api.load(std::memory_order_acquire); }
 
-// The answer while no command interface is registered (the module has not started, or has stopped):
-// refused, never a crash.
+// Set when no command interface is stored; the first command afterwards clears it and writes the error.
+std::atomic<bool> reportNoInterface{false};
+
+// What a command gets from a bridge without a command interface (setup(nullptr), or its owner released it):
+// the error once, a failure every time, never a crash.
 template <class R>
-R notRunning(std::string_view command) {
+R noInterface(std::string_view command) {
+    if (reportNoInterface.exchange(false, std::memory_order_acq_rel))
+        Platform::Log::error("API_Bridge: no command interface; every command fails");
     if constexpr (std::is_same_v<R, bool>) {
         return false;
     } else {
-        return R(false, std::string(command) + " failed, the module is not running");
+        return R(false, std::string(command) + " : no command interface");
     }
 }
 
@@ -47,11 +52,13 @@ void send(std::string_view callback, std::initializer_list<Platform::HostValue> 
 }  // namespace
 
 void API_Bridge::release(API_Bridge_Interface* commands) {
-    api.compare_exchange_strong(commands, nullptr, std::memory_order_acq_rel);
+    if (api.compare_exchange_strong(commands, nullptr, std::memory_order_acq_rel))
+        reportNoInterface.store(true, std::memory_order_release);
 }
 
 void API_Bridge::setup(API_Bridge_Interface* commands) {
     api.store(commands, std::memory_order_release);
+    reportNoInterface.store(commands == nullptr, std::memory_order_release);
 
     std::shared_ptr<Platform::HostClass> cls;
     if (auto host = Platform::HostBridge::current()) {
@@ -73,7 +80,7 @@ void API_Bridge::setup(API_Bridge_Interface* commands) {
 #define SHOWROOM_DEFINE_FORWARDER(slot, R, name, D, P, A) \
     R API_Bridge::name P {                                       \
         if (auto* commands = target()) return commands->name A; \
-        return notRunning<R>(#name);                            \
+        return noInterface<R>(#name);                           \
     }
 SHOWROOM_HOST_COMMANDS(SHOWROOM_DEFINE_FORWARDER)
 #undef SHOWROOM_DEFINE_FORWARDER

@@ -15,14 +15,17 @@ public:
     static constexpr std::string_view hostInterfaceName = "com.lumex.mynativeapp.Interface_Android_Lumex";
 
     // Stores api, looks the host class up, builds the listener and hands it to the host. Main thread, once per
-    // start-up, before any command can arrive. api must outlive every command the host sends afterwards.
+    // start-up, before any command can arrive. api must outlive every command the host sends afterwards. A
+    // second call replaces api, the host class and the listener; commands then reach the new api.
     static void setup(API_Bridge_Interface* api);
     // Forgets api when it is the registered command interface (its owner is going away); commands that
-    // arrive later answer "<command> failed, the module is not running". Main thread.
+    // arrive later fail as without an api. Main thread.
     static void release(API_Bridge_Interface* api);
 
     // Forwarders: each calls the same command on the stored api and returns its answer unchanged. The host's
-    // threads; only reached through the listener, so setup has run.
+    // threads; only reached through the listener, so setup has run. With no api stored (setup(nullptr), or
+    // after release) every command fails with "<command> : no command interface" (isCarReady answers false)
+    // and the first one writes the error to the log.
 #define SHOWROOM_DECLARE_FORWARDER(slot, R, name, D, P, A) static R name P;
     SHOWROOM_HOST_COMMANDS(SHOWROOM_DECLARE_FORWARDER)
 #undef SHOWROOM_DECLARE_FORWARDER

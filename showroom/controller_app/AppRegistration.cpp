@@ -1,13 +1,13 @@
 #include "showroom/controller_app/AppRegistration.h"
 
-#include "platform/serialize/CoreTypes.h"
+#include "platform/serialize/CoreRegistration.h"
 #include "platform/serialize/TypeRegistry.h"
-#include "showroom/car_rp/CarRPTypes.h"
-#include "showroom/controller/ControllerTypes.h"
+#include "showroom/car_rp/CarRPRegistration.h"
+#include "showroom/controller/ControllerRegistration.h"
 #include "showroom/controller_app/LoaderOuterController.h"
 #include "showroom/controller_app/Main.h"
 #include "showroom/tools/Dispatcher.h"
-#include "showroom/x_input/XInputTypes.h"
+#include "showroom/x_input/XInputRegistration.h"
 
 namespace Controller::App {
 

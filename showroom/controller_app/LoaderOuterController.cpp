@@ -1,18 +1,17 @@
 #include "showroom/controller_app/LoaderOuterController.h"
 
-#include <cctype>
-
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
 #endif
 
 #include "showroom/controller/IVersion.h"
 #include "showroom/controller_app/API_Bridge.h"
+#include "platform/assets/PercentEscape.h"
 #include "platform/core/Log.h"
 #include "platform/core/ModuleConfig.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/render/RenderTypes.h"
+#include "platform/render/RenderRegistration.h"
 #include "platform/serialize/FieldVisitor.h"
 #include "platform/serialize/Prefab.h"
 #include "platform/serialize/TypeRegistry.h"
@@ -34,18 +33,10 @@ std::string lowerCase(std::string text) {
 // Percent-escapes everything but the unreserved characters of a URL, so that a file name stays one path
 // segment: no '/', '?', '#', '@', ':' or '%' of the host's text reaches the URL as such.
 std::string escapeSegment(const std::string& text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return Platform::percentEscape(text, [](unsigned char c, std::size_t) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
+               c == '~';
+    });
 }
 
 }  // namespace
@@ -146,7 +137,11 @@ void LoaderOuterController::unload() {
     if (auto* car = goCar_.get()) Platform::destroy(car);
     goCar_.reset();
     hdrAsset_.reset();
-    if (auto* m = main.get()) m->setCar(nullptr);
+    if (auto* m = main.get()) {
+        m->setCar(nullptr);
+        // The root holds the lighting set too; left there, the removed car's lighting would be re-applied.
+        m->setLightingAsset(nullptr);
+    }
     progressCar = 0.0f;
     progressHDR = 0.0f;
     bundles_.unloadUnusedAssets();

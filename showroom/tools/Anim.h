@@ -3,9 +3,9 @@
 // 1 / duration per second and reports every frame of its motion to one callback, which reads state,
 // progress, speed and id and applies them. A playing tween steps inside the Dispatcher's per-frame
 // callbacks on the frame time (Platform::Time::deltaTime()) and leaves them when it stops.
-// Main thread only. Owners dispose their tweens when they are destroyed. The Dispatcher step that is
-// running may still hold a tween removed during it, so free a tween outside that step (components are
-// freed at the end of the frame) or dispose it in an earlier frame; never free it from its own callback.
+// Main thread only. Owners dispose their tweens when they are destroyed; a tween removed or freed by an
+// earlier callback of the running Dispatcher step is not called by it. Never free a tween from its own
+// callback.
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,6 @@
 #include "showroom/tools/Dispatcher.h"
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <list>
@@ -14,12 +15,19 @@ namespace Tools {
 
 namespace {
 
-using CallbackList = std::vector<Callback>;
+// One registration: the callback and a number no other registration of the run shares, so that a step can
+// tell whether this very registration is still there.
+struct Registration {
+    Callback callback;
+    std::uint64_t id = 0;
+};
+using CallbackList = std::vector<Registration>;
 
 // Process-wide; created on first use. Each queue's lock is held only to add, take or count entries.
 struct State {
     // Replaced as a whole on every change; a running step keeps the list it loaded.
     std::atomic<std::shared_ptr<const CallbackList>> updateCallback{std::make_shared<const CallbackList>()};
+    std::atomic<std::uint64_t> nextRegistration{1};
     std::mutex actionQueuesMutex;
     std::list<Dispatcher::Action> actionQueues;
     std::mutex actionsMutex;
@@ -50,6 +58,13 @@ void replaceCallbacks(Change change) {
             return;
         }
     }
+}
+
+// True when registration `id` of `running` (the list a step runs) is in the current list.
+bool stillRegistered(const CallbackList& running, std::uint64_t id) {
+    const auto current = currentCallbacks();
+    if (current.get() == &running) return true;
+    return std::any_of(current->begin(), current->end(), [id](const Registration& r) { return r.id == id; });
 }
 
 template <class Queue>
@@ -83,9 +98,10 @@ bool runLogged(Work&& work) {
 }  // namespace
 
 void Dispatcher::addUpdateCallback(const Callback& callback) {
+    const std::uint64_t id = state().nextRegistration.fetch_add(1, std::memory_order_relaxed);
     replaceCallbacks([&](const CallbackList& current) {
         auto next = std::make_shared<CallbackList>(current);
-        next->push_back(callback);
+        next->push_back({callback, id});
         return next;
     });
 }
@@ -93,7 +109,7 @@ void Dispatcher::addUpdateCallback(const Callback& callback) {
 void Dispatcher::removeUpdateCallback(const Callback& callback) {
     replaceCallbacks([&](const CallbackList& current) -> std::shared_ptr<CallbackList> {
         for (auto it = current.rbegin(); it != current.rend(); ++it) {
-            if (*it == callback) {
+            if (it->callback == callback) {
                 auto next = std::make_shared<CallbackList>(current);
                 next->erase(next->begin() + (current.rend() - it - 1));
                 return next;
@@ -141,9 +157,12 @@ std::int32_t Dispatcher::identityCode(const Platform::Object& object) {
 void Dispatcher::update() {
     auto& s = state();
 
+    // An earlier callback of this step may have removed a later one and destroyed its target (a tween or a
+    // state machine going away): each registration is looked up in the current list before it runs.
     const auto callbacks = currentCallbacks();
-    for (const Callback& callback : *callbacks) {
-        if (!runLogged(callback)) {
+    for (const Registration& entry : *callbacks) {
+        if (!stillRegistered(*callbacks, entry.id)) continue;
+        if (!runLogged(entry.callback)) {
             return;
         }
     }

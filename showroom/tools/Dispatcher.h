@@ -31,7 +31,8 @@ public:
     // Appends to the per-frame callbacks; a callback added twice runs twice per frame. Never blocks.
     static void addUpdateCallback(const Callback& callback);
     // Removes the last registration equal to callback; nothing happens when there is none. Never blocks. A
-    // step already under way on the main thread still runs the callback if its turn has not come yet.
+    // step already under way on the main thread no longer runs that registration, so a callback whose target
+    // an earlier callback of the same step destroyed (after removing it) is never called.
     static void removeUpdateCallback(const Callback& callback);
 
     // Sequential queue: at most one of these actions runs per frame.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/vector_relational.hpp>
+#include <glm/common.hpp>
+
 #include "showroom/car_rp/CarPipeline.h"
 #include "platform/core/Conventions.h"
 #include "platform/core/Screen.h"
@@ -49,6 +52,9 @@ void ObjController::reset() {
     originTarget = origin;
     yawTarget = yaw;
     scaleTarget = scale;
+    _appliedOrigin = origin;
+    _appliedYaw = yaw;
+    _appliedScale = scale;
 }
 
 void ObjController::update() {
@@ -75,6 +81,16 @@ void ObjController::apply() {
     obj->setLocalPosition(origin);
     obj->setLocalRotation(Platform::eulerToQuat({0.0f, yaw, 0.0f}));
     obj->setLocalScale(glm::vec3(scale));
+    // A tenth of a millimetre (of a car in metres) and a thousandth of a degree stay far below a pixel;
+    // the pose is compared with the last request's, so a slow drift still asks once it adds up.
+    constexpr float epsilonLength = 1e-4f;
+    constexpr float epsilonDegrees = 1e-3f;
+    const bool moved = glm::any(glm::greaterThan(glm::abs(origin - _appliedOrigin), glm::vec3(epsilonLength))) ||
+                       std::fabs(yaw - _appliedYaw) > epsilonDegrees || std::fabs(scale - _appliedScale) > epsilonLength;
+    if (!moved) return;
+    _appliedOrigin = origin;
+    _appliedYaw = yaw;
+    _appliedScale = scale;
     CarRP::CarPipeline::startRender(0.1f);
 }
 

@@ -62,7 +62,8 @@ public:
     float scaleTarget = 1.0f;
 
 private:
-    // Writes origin, yaw and scale to `obj` and asks for live frames.
+    // Writes origin, yaw and scale to `obj`; asks for live frames only when that pose differs from the
+    // last one applied (beyond a small epsilon), so a converged axis lets the lazy pipeline go still.
     void apply();
 
     glm::vec2 _p{0.0f};
@@ -70,6 +71,10 @@ private:
     glm::vec3 _originPrev{0.0f};
     float _yawPrev = 0.0f;
     float _dollyPrev = 0.0f;
+    // The pose last written to `obj` (or read from it by reset).
+    glm::vec3 _appliedOrigin{0.0f};
+    float _appliedYaw = 0.0f;
+    float _appliedScale = 1.0f;
 };
 
 }  // namespace XInput

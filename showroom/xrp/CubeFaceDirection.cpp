@@ -9,13 +9,14 @@ using Platform::CubemapFace;
 glm::vec3 cubeFaceDirection(CubemapFace face, glm::vec2 uv) {
     const float s = 2.0f * uv.x - 1.0f;
     const float t = 2.0f * uv.y - 1.0f;
-    glm::vec3 d;
+    // A value outside the six faces (not a face) looks along +Z rather than reading an unset vector.
+    glm::vec3 d{s, -t, 1.0f};
     switch (face) {
         case CubemapFace::PositiveX: d = {1.0f, -t, -s}; break;
         case CubemapFace::NegativeX: d = {-1.0f, -t, s}; break;
         case CubemapFace::PositiveY: d = {s, 1.0f, t}; break;
         case CubemapFace::NegativeY: d = {s, -1.0f, -t}; break;
-        case CubemapFace::PositiveZ: d = {s, -t, 1.0f}; break;
+        case CubemapFace::PositiveZ: break;
         case CubemapFace::NegativeZ: d = {-s, -t, -1.0f}; break;
     }
     return glm::normalize(d);

@@ -2,7 +2,7 @@
 // The car's light setup: everything Lighting pushes, plus the reflection map car glass samples
 // ("_ReflMapGlass"; none when `texReflectGlass` is empty). Main thread only.
 
-#include "showroom/xrp/Lighting.h"
+#include "showroom/xrp/XLighting.h"
 
 namespace XRP {
 

@@ -34,4 +34,10 @@ public:
     std::vector<glm::vec4> SH;
 };
 
+// The same setup under the name the scenes author ("Lighting"); it adds nothing.
+class Lighting : public XLighting {
+public:
+    std::string typeName() const override { return "Lighting"; }
+};
+
 }  // namespace XRP

@@ -240,7 +240,7 @@ TEST_F(CommandTable, AfterTheRootIsGoneCommandsAreRefusedNotCrashed) {
     mainObject = nullptr;
     frame();
     EXPECT_EQ(std::get<std::string>(proxy->invoke("setDoor", std::vector<HostValue>{0, 1.0f})),
-              json(false, "setDoor failed, the module is not running"));
+              json(false, "setDoor : no command interface"));
     EXPECT_EQ(std::get<bool>(proxy->invoke("isCarReady", std::vector<HostValue>{std::string("x")})), false);
 }
 

@@ -113,6 +113,33 @@ TEST_F(BridgeFixture, CommandsGoThroughTheInterfaceStoredAtCallTime) {
     EXPECT_EQ(replacement.last()->slot, 11);
 }
 
+TEST_F(BridgeFixture, WithoutACommandInterfaceEveryCommandFailsAndTheErrorIsLoggedOnce) {
+    std::vector<std::string> errors;
+    const auto errorListener = Platform::Log::addListener([&](const std::string& text, const std::string&, Platform::LogType type) {
+        if (type == Platform::LogType::Error) errors.push_back(text);
+    });
+    Controller::App::API_Bridge::setup(nullptr);
+    auto registered = host->lastCall("setListenerAndroid_Lmuex");
+    ASSERT_TRUE(registered);
+    auto listener = std::get<std::shared_ptr<Platform::HostProxy>>(registered->args.at(0));
+    for (const CommandCase& c : commandCases) {
+        const HostValue answer = listener->invoke(c.method, c.args);
+        ASSERT_TRUE(std::holds_alternative<std::string>(answer)) << c.method;
+        EXPECT_EQ(std::get<std::string>(answer), R"({"result":false,"message":")" + c.method + R"( : no command interface"})");
+    }
+    const std::vector<HostValue> car{std::string("car")};
+    EXPECT_EQ(listener->invoke("isCarReady", car), HostValue(false));
+    Platform::Log::removeListener(errorListener);
+    EXPECT_EQ(errors.size(), 1u);
+
+    // A later setup with an interface serves the commands again.
+    auto served = setUpBridge(api);
+    ASSERT_TRUE(served);
+    served->invoke("showCar", {});
+    ASSERT_TRUE(api.last());
+    EXPECT_EQ(api.last()->slot, 11);
+}
+
 TEST_F(BridgeFixture, AbsentTextArrivesAsEmptyText) {
     auto listener = setUpBridge(api);
     ASSERT_TRUE(listener);

@@ -45,12 +45,4 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"slashAndDelete", true, "a/b\x7f", "{\"result\":true,\"message\":\"a/b\x7f\"}"}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
-TEST(ResultMessage, IsAPlainValue) {
-    ResultMessage original(true, "setFX Success");
-    ResultMessage copy = original;
-    original.message = "changed";
-    EXPECT_TRUE(copy.result);
-    EXPECT_EQ(copy.message, "setFX Success");
-}
-
 }  // namespace

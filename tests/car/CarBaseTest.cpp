@@ -4,6 +4,7 @@
 #include "showroom/common/ACarBase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <numbers>
@@ -497,6 +498,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, Visibility,
                                          VisibilityCase{"ShowFromAnyHeight", {-3, 7, 4}, true, {-3, 0, 4}}),
                          [](const auto& info) { return info.param.name; });
 
+// Only a height that differs is written: a shown object standing at -0 keeps its exact position.
+TEST(Visibility, AnObjectAlreadyAtItsHeightIsNotWrittenAgain) {
+    Platform::Scene scene;
+    auto& t = scene.createObject("Thing")->transform();
+    t.setLocalPosition({1, -0.0f, 2});
+    Common::Func::SetVisibility(&t, true);
+    EXPECT_TRUE(std::signbit(t.localPosition().y)) << "the position was written again";
+}
+
 TEST(MaterialPresetCopy, CopiesEveryPropertyFromLastToFirst) {
     CarTest::CarAssets assets;
     Common::Car::MaterialPreset live;
@@ -512,6 +522,17 @@ TEST(MaterialPresetCopy, CopiesEveryPropertyFromLastToFirst) {
     EXPECT_TRUE(assets.mat("Accent").isKeywordEnabled("METALLIC"));
     // The preset itself is unchanged.
     EXPECT_EQ(assets.mat("PaintBlue").getColor(mainColor), Platform::Color(0, 0, 1, 1));
+}
+
+// A material listed twice receives the first entry's properties last.
+TEST(MaterialPresetCopy, TheFirstEntryIsCopiedLast) {
+    CarTest::CarAssets assets;
+    Common::Car::MaterialPreset live;
+    Common::Car::MaterialPreset look;
+    live.mats = {assets.shared("Paint"), assets.shared("Paint")};
+    look.mats = {assets.shared("PaintRed"), assets.shared("PaintBlue")};
+    live.copy(look);
+    EXPECT_EQ(assets.mat("Paint").getColor(mainColor), Platform::Color(1, 0, 0, 1));
 }
 
 TEST(MaterialPresetCopy, ListsOfDifferentLengthCopyTheCommonEntriesWithAWarning) {

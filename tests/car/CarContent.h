@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "CarAssets.h"
-#include "showroom/controller/ControllerTypes.h"
+#include "showroom/controller/ControllerRegistration.h"
 #include "platform/serialize/ContentLibrary.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/serialize/CoreTypes.h"
+#include "platform/serialize/CoreRegistration.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace CarTest {

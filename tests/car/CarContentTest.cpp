@@ -15,11 +15,11 @@
 #include "showroom/controller/CarController.h"
 #include "showroom/controller/ConfigExtraLight.h"
 #include "showroom/controller/ConfigExtraRotate2.h"
-#include "showroom/controller/ControllerTypes.h"
+#include "showroom/controller/ControllerRegistration.h"
 #include "showroom/controller/PresetCarController.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/serialize/ContentLibrary.h"
-#include "platform/serialize/CoreTypes.h"
+#include "platform/serialize/CoreRegistration.h"
 #include "platform/serialize/Prefab.h"
 #include "platform/serialize/TypeRegistry.h"
 

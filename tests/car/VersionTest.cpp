@@ -1,5 +1,5 @@
-// Version records, the lighting set and its versioned form, the car's controller preset and the car
-// model's shader-property table, loaded from the fixture content where they are authored there.
+// Version records, the lighting set and its versioned form and the car's controller preset, loaded from
+// the fixture content where they are authored there.
 
 #include "showroom/controller/VersionAsset.h"
 
@@ -12,8 +12,6 @@
 #include "showroom/controller/HdrAsset.h"
 #include "showroom/controller/LightingAsset.h"
 #include "showroom/controller/PresetCarController.h"
-#include "showroom/controller/Property.h"
-#include "platform/core/PropertyId.h"
 
 namespace {
 
@@ -108,8 +106,12 @@ TEST(VersionContent, LightingSetWithoutRecordAnswersNothing) {
     EXPECT_EQ(hdr.getVersionHash(), Platform::Hash128{});
 }
 
-TEST(VersionContent, LightingAssetDefaults) {
-    Controller::LightingAsset lighting;
+// Authored without fields, a lighting set reads every setting at its default.
+TEST(VersionContent, AnEmptyAuthoredLightingAssetHasItsDefaults) {
+    CarTest::CarContent content;
+    auto loaded = content.load<Controller::LightingAsset>("empty/lighting_asset.json");
+    ASSERT_TRUE(loaded);
+    const Controller::LightingAsset& lighting = *loaded;
     EXPECT_EQ(lighting.texture, nullptr);
     EXPECT_FALSE(lighting.isLinear);
     EXPECT_EQ(lighting.intensity, 1.0f);
@@ -134,28 +136,14 @@ TEST(PresetCarControllerContent, LoadsItsVersionLightsChargerAndSentryScale) {
     EXPECT_EQ(preset->lights[1].lightType(), Controller::CarLightType::BaseColor);
 }
 
-TEST(PresetCarControllerContent, Defaults) {
-    Controller::PresetCarController preset;
+TEST(PresetCarControllerContent, AnEmptyAuthoredPresetHasItsDefaults) {
+    CarTest::CarContent content;
+    auto loaded = content.load<Controller::PresetCarController>("empty/preset_car_controller.json");
+    ASSERT_TRUE(loaded);
+    const Controller::PresetCarController& preset = *loaded;
     EXPECT_EQ(preset.versionAsset, nullptr);
     EXPECT_EQ(preset.posCharger, glm::vec3(0.0f));
     EXPECT_EQ(preset.scaleSentryMode, 1.0f);
 }
-
-struct PropertyCase {
-    const int* id;
-    const char* name;
-};
-
-class PropertyTable : public testing::TestWithParam<PropertyCase> {};
-
-TEST_P(PropertyTable, NamesTheShaderProperty) { EXPECT_EQ(*GetParam().id, Platform::PropertyId::of(GetParam().name)); }
-
-using Controller::Property;
-INSTANTIATE_TEST_SUITE_P(Cases, PropertyTable,
-                         testing::Values(PropertyCase{&Property::_FXColor, "_FXColor"}, PropertyCase{&Property::_BaseColor, "_BaseColor"},
-                                         PropertyCase{&Property::_EmissionColor, "_EmissionColor"}, PropertyCase{&Property::ratio, "ratio"},
-                                         PropertyCase{&Property::value, "value"}, PropertyCase{&Property::Highlight, "Highlight"},
-                                         PropertyCase{&Property::_Pow, "_Pow"}, PropertyCase{&Property::_Scale, "_Scale"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "showroom/controller/CarLight.h"
+#include "showroom/controller/Property.h"
 #include "platform/assets/MaterialFile.h"
 #include "platform/core/PropertyId.h"
 #include "platform/render/Material.h"
@@ -112,6 +113,34 @@ TEST_P(CarShaderContract, OnlyTheGradientLightIsNamedGradient) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Car, CarShaderContract, ::testing::ValuesIn(carShaders()), caseName);
+
+struct WrittenProperty {
+    const char* name;
+    const int* id;
+    const char* file;  // a shipped shader that reads it
+};
+void PrintTo(const WrittenProperty& c, std::ostream* os) { *os << c.name; }
+
+class CarModelProperties : public ::testing::TestWithParam<WrittenProperty> {};
+
+// What the car model writes through its property table lands in a property the shipped shaders declare
+// (a misspelt name would write into nothing the shader reads).
+TEST_P(CarModelProperties, AreDeclaredByTheShippedShaders) {
+    auto shader = loadCarShader(GetParam().file);
+    ASSERT_TRUE(shader);
+    const Platform::Material material(shader);
+    EXPECT_TRUE(material.hasProperty(*GetParam().id)) << PropertyId::name(*GetParam().id);
+}
+
+using Controller::Property;
+INSTANTIATE_TEST_SUITE_P(Car, CarModelProperties,
+                         ::testing::Values(WrittenProperty{"FXColor", &Property::_FXColor, "CarRubber.shader"},
+                                           WrittenProperty{"BaseColor", &Property::_BaseColor, "CarLightBaseColor.shader"},
+                                           WrittenProperty{"EmissionColor", &Property::_EmissionColor, "CarLight.shader"},
+                                           WrittenProperty{"Highlight", &Property::Highlight, "CarPaint.shader"},
+                                           WrittenProperty{"Pow", &Property::_Pow, "CarShadow.shader"},
+                                           WrittenProperty{"Scale", &Property::_Scale, "CarShadow.shader"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<CarShader> litCarShaders() {
     std::vector<CarShader> out;

@@ -30,7 +30,7 @@ TEST(ObjectTest, IdentityCodesStayUniqueThroughCreateAndDestroyChurn) {
     for (int round = 0; round < 50; ++round) {
         const std::uint32_t next = Object::peekNextId();
         for (int i = 0; i < 10; ++i) {
-            SceneObject* o = scene.createObject("o" + std::to_string(i));
+            SceneObject* o = scene.createObject(std::string("o").append(std::to_string(i)));
             EXPECT_GE(o->instanceId(), next);
             remember(*o);
             remember(o->transform());

@@ -127,7 +127,7 @@ TEST_F(LogTest, ErrorsFromManyThreadsAllArriveWithTheirTraces) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
-            for (int i = 0; i < kPerThread; ++i) Log::error("t" + std::to_string(t) + ":" + std::to_string(i));
+            for (int i = 0; i < kPerThread; ++i) Log::error(std::string("t").append(std::to_string(t)) + ":" + std::to_string(i));
         });
     }
     // Listeners come and go while the threads log.

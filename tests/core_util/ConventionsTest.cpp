@@ -117,7 +117,7 @@ TEST(ConventionsTest, RoundTripOverAGridOfAngles) {
                 const glm::vec3 e = quatToEuler(q);
                 EXPECT_TRUE(e.x <= 90.0f || e.x >= 270.0f) << e.x;
                 expectSameRotation(eulerToQuat(e), q,
-                                   "(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + ")");
+                                   std::string("(").append(std::to_string(x)) + ", " + std::to_string(y) + ", " + std::to_string(z) + ")");
             }
         }
         if (HasFailure()) return;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
+#include "showroom/tools/Anim.h"
 #include "tests/dispatcher/DispatcherWorld.h"
 
 namespace DispatcherTest {
@@ -147,7 +149,7 @@ const std::vector<StepCase> stepCases = {
          Dispatcher::BeginInvokeWithObj(nullptr, [&w](std::int32_t) { w.record("ran"); });
      },
      2, {}, 1},
-    {"callbackRemovingItselfAndALaterOneRunsThemOnceMore",
+    {"callbackRemovingItselfAndALaterOneEndsTheLaterOneAtOnce",
      [](DispatcherWorld& w, std::vector<Probe>& probes) {
          probes.reserve(2);
          probes.push_back({&w, "x", [&probes](Probe& self) {
@@ -156,7 +158,7 @@ const std::vector<StepCase> stepCases = {
                            }});
          probes.push_back({&w, "y", {}});
      },
-     3, {"1:x", "1:y"}},
+     3, {"1:x"}},
     {"callbackAddedDuringTheRunStartsNextFrame",
      [](DispatcherWorld& w, std::vector<Probe>& probes) {
          probes.reserve(2);
@@ -224,6 +226,29 @@ TEST_P(DispatcherStep, RunsWhatWasQueuedInItsFrame) {
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, DispatcherStep, testing::ValuesIn(stepCases),
                          [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+
+// A tween freed by an earlier callback of the same step (its owner went away) is not called: under
+// AddressSanitizer a call would be a use after free.
+TEST(Dispatcher, ATweenFreedByAnEarlierCallbackOfTheSameStepIsNotCalled) {
+    DispatcherWorld world;
+    auto tween = std::make_unique<Tools::Anim>([&world](Tools::Anim&) { world.record("tween"); }, 1.0f);
+    Probe owner{&world, "owner", [&tween](Probe&) { tween.reset(); }};
+    Dispatcher::addUpdateCallback(owner.callback());
+    tween->setProgress(1.0f, true);
+    world.step();
+    EXPECT_EQ(world.trace, std::vector<std::string>{"1:owner"});
+    Dispatcher::removeUpdateCallback(owner.callback());
+}
+
+// Destroyed objects wait for the end of the frame, so a raw pointer still reaches one: its liveness decides.
+TEST(Dispatcher, CheckWithObjIsFalseForAnObjectDestroyedEarlierInTheFrame) {
+    DispatcherWorld world;
+    auto* target = world.scene.createObject("target");
+    const auto code = Dispatcher::identityCode(*target);
+    EXPECT_TRUE(Dispatcher::CheckWithObj(target, code));
+    world.scene.destroy(target);
+    EXPECT_FALSE(Dispatcher::CheckWithObj(target, code));
+}
 
 TEST(Dispatcher, CheckWithObjIsFalseForNull) {
     EXPECT_FALSE(Dispatcher::CheckWithObj(nullptr, 0));

@@ -13,9 +13,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderTypes.h"
-#include "platform/serialize/CoreTypes.h"
-#include "showroom/environment/EnvironmentTypes.h"
+#include "platform/render/RenderRegistration.h"
+#include "platform/serialize/CoreRegistration.h"
+#include "showroom/environment/EnvironmentRegistration.h"
 #include "showroom/environment/SkyContent.h"
 #include "tests/render/RenderTestSupport.h"
 

@@ -9,7 +9,7 @@
 
 #include "FxRecording.h"
 #include "tests/core_util/TempFolder.h"
-#include "showroom/fx/FXTypes.h"
+#include "showroom/fx/FXRegistration.h"
 #include "showroom/fx/ModuleBloom.h"
 #include "showroom/fx/ModuleColorGradingACESCurve.h"
 #include "showroom/fx/ModuleColorGradingHDR.h"

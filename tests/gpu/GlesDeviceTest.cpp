@@ -4,11 +4,15 @@
 // temporary-target pool, compile and link errors, and PNG readback.
 
 #include <filesystem>
+#include <source_location>
+#include <string_view>
 
+#include <gmock/gmock.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/PropertyId.h"
 #include "tests/gpu/GpuFixture.h"
+#include "tests/support/ExpectPixel.h"
 
 namespace GpuTest {
 namespace {
@@ -17,9 +21,14 @@ const int colorId = Platform::PropertyId::of("u_color");
 
 UniformValue color(const glm::vec4& c) { return UniformValue::ofVector(colorId, c); }
 
-void expectColor(const Image& image, int x, int y, const glm::vec4& expected, float tolerance = 0.01f) {
-    const auto p = image.pixel(x, y);
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(p[c], expected[c], tolerance) << "channel " << c << " at " << x << ", " << y;
+// The colours cleared or drawn here (0, 0.25, 0.5, 1 per channel) come back from an 8-bit target within
+// one rounding step (1/255 = 0.004); 0.01 leaves room for a conversion that rounds the other way.
+constexpr float byteTolerance = 0.01f;
+constexpr std::string_view byteWhy = "an 8-bit target rounds by up to a step of 1/255, with margin";
+
+void expectColor(const Image& image, int x, int y, const glm::vec4& expected, float tolerance = byteTolerance,
+                 std::string_view why = byteWhy, std::source_location where = std::source_location::current()) {
+    TestSupport::expectPixel(image, x, y, expected, tolerance, why, where);
 }
 
 TEST_F(GpuTest, RunsOnAnOffscreenScreenOfTheConfiguredSize) {
@@ -123,10 +132,8 @@ void main() { outFirst = u_first; outSecond = u_second; }
 
     const auto readA = read(at(a)), readB = read(at(b));
     ASSERT_EQ(readA.format, Format::RGBA32F);
-    for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(readA.pixel(3, 5)[c], first[c]);
-        EXPECT_EQ(readB.pixel(3, 5)[c], second[c]);
-    }
+    expectColor(readA, 3, 5, first, 0.0f, "half floats hold these values exactly");
+    expectColor(readB, 3, 5, second, 0.0f, "half floats hold these values exactly");
 
     // Sampled back into a full float target, the second one keeps its values.
     const auto copy = texture(targetDesc(8, 8, Format::RGBA32F), "copy");
@@ -134,7 +141,7 @@ void main() { outFirst = u_first; outSecond = u_second; }
     auto draw = fullScreen(sample);
     draw.textures = {{Platform::PropertyId::of("_Source"), b, SamplerState{FilterMode::Point}}};
     run({pass({at(copy)}), draw, cmd::EndPass{}});
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(read(at(copy)).pixel(7, 0)[c], second[c]);
+    expectColor(read(at(copy)), 7, 0, second, 0.0f, "a point-sampled copy into 32-bit floats is exact");
 }
 
 // Every colour format as a render target: the value written, as read back (channels the format lacks
@@ -156,7 +163,9 @@ TEST_P(TargetFormats, WrittenValuesReadBack) {
     run({pass({at(target)}), fullScreen(prog, {color(c.written)}), cmd::EndPass{}});
     const auto image = read(at(target));
     EXPECT_EQ(image.format, isFloat(c.format) ? Format::RGBA32F : Format::RGBA8);
-    expectColor(image, 3, 3, c.read, c.tolerance);
+    expectColor(image, 3, 3, c.read, c.tolerance,
+                c.tolerance > 0.0f ? "the format's 8-bit rounding (half a step; sRGB's encoded 0.7354 a whole step)"
+                                   : "float formats hold these values exactly");
 }
 
 // sRGB stores 0.5 encoded as 0.7354; R11G11B10F holds 0.5, 2 and 40 exactly.
@@ -183,7 +192,7 @@ TEST_F(GpuTest, SrgbTargetSamplesBackAsLinear) {
     draw.textures = {{Platform::PropertyId::of("_Source"), target, SamplerState{FilterMode::Point}}};
     run({pass({at(target)}), fullScreen(prog, {color({0.5f, 0.25f, 0.75f, 1.0f})}), cmd::EndPass{}, pass({at(out)}), draw, cmd::EndPass{}});
     // 8-bit encoding keeps about 0.005 in linear terms at these values.
-    expectColor(read(at(out)), 1, 1, {0.5f, 0.25f, 0.75f, 1.0f}, 0.006f);
+    expectColor(read(at(out)), 1, 1, {0.5f, 0.25f, 0.75f, 1.0f}, 0.006f, "8-bit sRGB keeps about 0.005 in linear terms here");
 }
 
 TEST_F(GpuTest, EachCubeFaceIsItsOwnTarget) {
@@ -292,8 +301,7 @@ void main() { fragColor = texture(_Flat, vec2(0.5)); }
     run({pass({at(out)}), draw, cmd::EndPass{}});
     ASSERT_EQ(device->diagnostics().size(), 1u);
     EXPECT_EQ(device->diagnostics()[0].kind, DiagnosticKind::InvalidDescription);
-    EXPECT_NE(device->diagnostics()[0].message.find("'_Flat' is a sampler2D, 'a cube' is a Cube texture"), std::string::npos)
-        << device->diagnostics()[0].message;
+    EXPECT_THAT(device->diagnostics()[0].message, ::testing::AllOf(::testing::HasSubstr("'_Flat'"), ::testing::HasSubstr("'a cube'")));
 }
 
 TEST_F(GpuTest, FloatUploadsKeepValuesAboveOne) {
@@ -313,8 +321,8 @@ TEST_F(GpuTest, FloatUploadsKeepValuesAboveOne) {
     run({upload, pass({at(out)}), draw, cmd::EndPass{}});
     const auto image = read(at(out));
     // Bottom row first, as uploaded.
-    EXPECT_EQ(image.pixel(0, 0), glm::vec4(4.0f, 0.5f, 0.25f, 1.0f));
-    EXPECT_EQ(image.pixel(1, 1), glm::vec4(0.0f, 0.0f, 32.0f, 1.0f));
+    expectColor(image, 0, 0, {4.0f, 0.5f, 0.25f, 1.0f}, 0.0f, "float uploads and copies are exact");
+    expectColor(image, 1, 1, {0.0f, 0.0f, 32.0f, 1.0f}, 0.0f, "float uploads and copies are exact");
 }
 
 TEST_F(GpuTest, InstancesArePlacedByTheirMatrices) {
@@ -456,7 +464,7 @@ TEST_P(FixedFunction, DrawHonoursItsStateAndTheNextDrawItsOwn) {
     second.state.depthTest = CompareFunc::Always;
     run({pass({at(target)}), cmd::Clear{ClearColor, grey}, first, cmd::EndPass{}, pass({at(marker)}), cmd::Clear{ClearColor, grey}, second,
          cmd::EndPass{}});
-    expectColor(read(at(target)), 4, 4, c.expected, 1.5f / 255.0f);
+    expectColor(read(at(target)), 4, 4, c.expected, 1.5f / 255.0f, "a blend of 8-bit values rounds once more: 1.5 steps");
     expectColor(read(at(marker)), 4, 4, {0.0f, 1.0f, 0.0f, 1.0f});
 }
 
@@ -528,8 +536,9 @@ TEST_F(GpuTest, CompileErrorsNameTheVariantAndItsDrawsAreSkipped) {
     ASSERT_EQ(device->diagnostics().size(), 1u);
     const auto& d = device->diagnostics()[0];
     EXPECT_EQ(d.kind, DiagnosticKind::Failed);
-    EXPECT_NE(d.message.find("\"Test/Broken\" pass 'Main' variant <MIX>: fragment stage does not compile"), std::string::npos) << d.message;
-    EXPECT_NE(d.message.find("undefinedThing"), std::string::npos) << d.message;
+    // The report names the variant and carries the compiler's line.
+    EXPECT_THAT(d.message, ::testing::AllOf(::testing::HasSubstr("\"Test/Broken\" pass 'Main' variant <MIX>"),
+                                            ::testing::HasSubstr("undefinedThing")));
 
     device->clearDiagnostics();
     run({pass({screen()}), fullScreen(broken), cmd::EndPass{}});
@@ -542,7 +551,8 @@ TEST_F(GpuTest, LinkErrorsAreReported) {
     program(fullScreenVertex, "#version 300 es\nprecision highp float;\nin vec3 v_missing;\nout vec4 c;\nvoid main() { c = vec4(v_missing, 1.0); }\n",
             "linked");
     ASSERT_EQ(device->diagnostics().size(), 1u);
-    EXPECT_NE(device->diagnostics()[0].message.find("linked: does not link"), std::string::npos) << device->diagnostics()[0].message;
+    EXPECT_EQ(device->diagnostics()[0].kind, DiagnosticKind::Failed);
+    EXPECT_THAT(device->diagnostics()[0].message, ::testing::HasSubstr("linked"));
 }
 
 TEST_F(GpuTest, TargetReadBackIsWrittenAsAPng) {

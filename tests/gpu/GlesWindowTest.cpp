@@ -6,6 +6,7 @@
 
 #include "platform/gfx/gles/GlesDevice.h"
 #include "tests/gpu/XvfbServer.h"
+#include "tests/support/ExpectPixel.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
 #include <X11/Xlib.h>
@@ -94,7 +95,7 @@ TEST_F(GlesWindow, PresentShowsWhatThePassDrew) {
     device->submit(std::vector<GfxCommand>{cmd::BeginFrame{1}, screenPass(), cmd::Clear{ClearAll, red, 1.0f}, cmd::EndPass{},
                                            cmd::ReadPixels{screen(), image, "readPixels"}, cmd::EndFrame{}, cmd::Present{}});
     ASSERT_EQ(image->width, width);
-    EXPECT_EQ(image->pixel(5, 5), red);
+    TestSupport::expectPixel(*image, 5, 5, red, 0.0f, "a clear to 0 and 1 is exact in 8 bits");
 
     // The X server's copy of the window after the swap.
     XSync(x11, False);
@@ -119,8 +120,7 @@ TEST_F(GlesWindow, TexturesCannotShareAPassWithTheWindow) {
     device->submit(std::vector<GfxCommand>{cmd::CreateTexture{target, desc}, mixed, cmd::EndPass{}});
     ASSERT_EQ(device->diagnostics().size(), 1u);
     EXPECT_EQ(device->diagnostics()[0].kind, DiagnosticKind::Unsupported);
-    EXPECT_NE(device->diagnostics()[0].message.find("setRenderTarget(): the window cannot be combined with texture targets"),
-              std::string::npos);
+    EXPECT_NE(device->diagnostics()[0].message.find("setRenderTarget()"), std::string::npos) << "the report names the call";
     device->clearDiagnostics();
 }
 

@@ -25,6 +25,7 @@
 #include "platform/render/ShaderGlobals.h"
 #include "platform/render/Texture2D.h"
 #include "tests/gpu/GpuFixture.h"
+#include "tests/support/ExpectPixel.h"
 #include "tests/render/RenderTestSupport.h"
 
 namespace GpuTest {
@@ -32,6 +33,7 @@ namespace {
 
 using namespace Platform;
 
+// A flat colour through an 8-bit target: one rounding step of 1/255 (plus float noise).
 constexpr float exactByte = 1.0f / 255.0f + 1e-4f;
 const Color background{0.1f, 0.15f, 0.3f, 1.0f};
 const glm::vec3 sphereCentre{-1.2f, 0.0f, 5.0f};
@@ -142,10 +144,6 @@ protected:
     std::shared_ptr<Material> quadMaterial;
 };
 
-void expectNear(const glm::vec4& actual, const glm::vec3& expected, float tolerance, const char* what) {
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(actual[c], expected[c], tolerance) << what << ", channel " << c;
-}
-
 glm::vec4 average(const Image& image, glm::ivec2 centre, int half) {
     glm::vec4 sum(0.0f);
     for (int y = centre.y - half; y <= centre.y + half; ++y)
@@ -160,15 +158,17 @@ TEST_F(GpuScene, LitSphereAndTexturedQuadLandWhereExpected) {
     const glm::vec3 bg{background.r, background.g, background.b};
 
     for (const glm::ivec2 corner : {glm::ivec2(0, 0), glm::ivec2(width - 1, 0), glm::ivec2(0, height - 1), glm::ivec2(width - 1, height - 1)})
-        expectNear(image.pixel(corner.x, corner.y), bg, exactByte, "background corner");
+        TestSupport::expectPixel(image, corner.x, corner.y, bg, exactByte, "the background corner: one 8-bit rounding step");
 
     const auto centre = pixelOf(sphereCentre);
     const auto lit = average(image, centre, 2);
-    expectNear(lit, litColourFacingTheCamera(), 0.05f, "sphere centre");
+    // An average over 5x5 pixels, so not one pixel's check: 0.05 for the normals' spread over that patch.
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(lit[c], litColourFacingTheCamera()[c], 0.05f) << "sphere centre, channel " << c;
 
     // The side away from the light gets the ambient term only.
     const auto shadowSide = pixelOf(sphereCentre - glm::normalize(glm::vec3(towardsLight.x, towardsLight.y, 0.0f)) * (0.9f * sphereRadius));
-    expectNear(image.pixel(shadowSide.x, shadowSide.y), albedo * ambient, 0.05f, "sphere's far side from the light");
+    TestSupport::expectPixel(image, shadowSide.x, shadowSide.y, albedo * ambient, 0.05f,
+                             "the sphere's far side gets the ambient term only; 0.05 for the normal's tilt at 0.9 of the radius");
 
     // Covered pixels around the sphere against the area of its projected disc.
     const float radiusPixels = float(pixelOf(sphereCentre + glm::vec3(sphereRadius, 0, 0)).x - centre.x);
@@ -186,10 +186,12 @@ TEST_F(GpuScene, LitSphereAndTexturedQuadLandWhereExpected) {
 
     const auto left = pixelOf(quadCentre + glm::vec3(-0.25f * quadSize, 0.1f, 0.0f));
     const auto right = pixelOf(quadCentre + glm::vec3(0.25f * quadSize, -0.1f, 0.0f));
-    expectNear(image.pixel(left.x, left.y), {leftTexel.r, leftTexel.g, leftTexel.b}, 2 * exactByte, "quad's left half");
-    expectNear(image.pixel(right.x, right.y), {rightTexel.r, rightTexel.g, rightTexel.b}, 2 * exactByte, "quad's right half");
+    TestSupport::expectPixel(image, left.x, left.y, glm::vec3(leftTexel.r, leftTexel.g, leftTexel.b), 2 * exactByte,
+                             "the quad's left texel: rounded on upload and again in the target");
+    TestSupport::expectPixel(image, right.x, right.y, glm::vec3(rightTexel.r, rightTexel.g, rightTexel.b), 2 * exactByte,
+                             "the quad's right texel: rounded on upload and again in the target");
     const auto beyondQuad = pixelOf(quadCentre + glm::vec3(0.0f, 0.6f * quadSize, 0.0f));
-    expectNear(image.pixel(beyondQuad.x, beyondQuad.y), bg, exactByte, "above the quad");
+    TestSupport::expectPixel(image, beyondQuad.x, beyondQuad.y, bg, exactByte, "above the quad: the background, one rounding step");
 }
 
 TEST_F(GpuScene, MultisampledCameraTargetSmoothsOnlyTheSilhouettes) {

@@ -9,6 +9,7 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/ShaderGlobals.h"
 #include "tests/gpu/GpuFixture.h"
+#include "tests/support/ExpectPixel.h"
 
 namespace GpuTest {
 namespace {
@@ -100,8 +101,8 @@ TEST_F(GpuTargets, TwoHalfFloatTargetsOfOnePassRoundTrip) {
     const auto readA = readTarget(a), readB = readTarget(b);
     ASSERT_EQ(readA.format, Format::RGBA32F);
     for (const glm::ivec2 p : {glm::ivec2(0, 0), glm::ivec2(15, 7), glm::ivec2(8, 3)}) {
-        EXPECT_EQ(readA.pixel(p.x, p.y), first);
-        EXPECT_EQ(readB.pixel(p.x, p.y), second);
+        TestSupport::expectPixel(readA, p.x, p.y, first, 0.0f, "half floats hold these values exactly");
+        TestSupport::expectPixel(readB, p.x, p.y, second, 0.0f, "half floats hold these values exactly");
     }
 }
 
@@ -121,11 +122,11 @@ TEST_F(GpuTargets, ACubeFaceAtAMipLevelIsRenderedAlone) {
     const auto level1 = readTarget(cube, 1, 3);
     EXPECT_EQ(level1.width, 16);
     EXPECT_EQ(level1.height, 16);
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(level1.pixel(15, 0)[c], (glm::vec4(0.0f, 1.0f, 0.5f, 1.0f))[c], 1.0f / 255.0f);
+    TestSupport::expectPixel(level1, 15, 0, glm::vec4(0.0f, 1.0f, 0.5f, 1.0f), 1.0f / 255.0f, "0.5 in an 8-bit face: one rounding step");
     // The same level of another face and another level of the same face are untouched.
-    EXPECT_EQ(readTarget(cube, 1, 2).pixel(8, 8), glm::vec4(0, 0, 0, 1));
-    EXPECT_EQ(readTarget(cube, 0, 3).pixel(8, 8), glm::vec4(0, 0, 0, 1));
-    EXPECT_EQ(readTarget(cube, 2, 3).pixel(4, 4), glm::vec4(0, 0, 0, 1));
+    TestSupport::expectPixel(readTarget(cube, 1, 2), 8, 8, glm::vec4(0, 0, 0, 1), 0.0f, "0 and 1 are exact in 8 bits");
+    TestSupport::expectPixel(readTarget(cube, 0, 3), 8, 8, glm::vec4(0, 0, 0, 1), 0.0f, "0 and 1 are exact in 8 bits");
+    TestSupport::expectPixel(readTarget(cube, 2, 3), 4, 4, glm::vec4(0, 0, 0, 1), 0.0f, "0 and 1 are exact in 8 bits");
 }
 
 TEST_F(GpuTargets, AnArraySliceIsRenderedAlone) {
@@ -136,7 +137,8 @@ TEST_F(GpuTargets, AnArraySliceIsRenderedAlone) {
     ASSERT_TRUE(array->create());
     CommandBuffer buffer("Slices");
     for (int slice = 0; slice < 4; ++slice) fill(buffer, RenderTargetIdentifier(array, 0, 0, slice), glm::vec4(float(slice)));
-    for (int slice = 0; slice < 4; ++slice) EXPECT_EQ(readTarget(array, 0, 0, slice).pixel(2, 5), glm::vec4(float(slice)));
+    for (int slice = 0; slice < 4; ++slice)
+        TestSupport::expectPixel(readTarget(array, 0, 0, slice), 2, 5, glm::vec4(float(slice)), 0.0f, "small integers are exact in half floats");
 }
 
 TEST_F(GpuTargets, TemporaryTargetBlitsIntoAPersistentOne) {
@@ -152,7 +154,8 @@ TEST_F(GpuTargets, TemporaryTargetBlitsIntoAPersistentOne) {
     buffer.releaseTemporaryRT(tempId);
     Graphics::executeCommandBuffer(buffer);
     const auto image = readTarget(result);
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(image.pixel(40, 20)[c], (glm::vec4(0.25f, 0.5f, 0.75f, 1.0f))[c], 1.0f / 255.0f);
+    TestSupport::expectPixel(image, 40, 20, glm::vec4(0.25f, 0.5f, 0.75f, 1.0f), 1.0f / 255.0f,
+                             "resolved and blitted between 8-bit targets: one rounding step");
     EXPECT_EQ(device->stats().resolves, 1u);
 }
 

@@ -201,6 +201,18 @@ TEST_F(CameraRig, RotationDampsExponentiallyAndStopsPlacingOnceArrived) {
     EXPECT_EQ(changes, n);
 }
 
+// A frame in which the clock stands still moves no angle, which is not an angle held at its range's end:
+// the rotation goes on afterwards.
+TEST_F(CameraRig, AFrameWithoutTimeDoesNotEndTheRotation) {
+    ctrl->setPreset(limitedView());
+    ctrl->rotStart({0.5f, 0.5f});
+    ctrl->rotUpdate({0.7f, 0.5f});  // yaw target 75
+    player.step(0.0f);
+    EXPECT_TRUE(has(ctrl->dampState, DampState::Rotate));
+    settle();
+    EXPECT_NEAR(ctrl->yaw, 75.0f, 0.1f);
+}
+
 TEST_F(CameraRig, RotStartStopsTheCameraWhereItIs) {
     ctrl->setPreset(limitedView());
     ctrl->rotStart({0.5f, 0.5f});

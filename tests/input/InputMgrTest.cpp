@@ -113,19 +113,19 @@ TEST_F(InputMgrTest, QuickTapBetweenFramesIsStillATap) {
 }
 
 // The first finger of three lifts (a tap), then the others lift one by one: the last release has no press
-// of its own and raises nothing.
+// of its own and raises nothing, although it lies within a tap's time and distance of the first press.
 TEST_F(InputMgrTest, SecondReleaseWithoutNewPressRaisesNothing) {
     frame(0.25f, [&] { touch(1, TouchPhase::Began, {10, 10}); });
     frame(0.25f, [&] {
         touch(2, TouchPhase::Began, {200, 10});
-        touch(3, TouchPhase::Began, {300, 10});
+        touch(3, TouchPhase::Began, {11, 10});
     });
     frame(0.25f, [&] { touch(1, TouchPhase::Ended, {10, 10}); });
     ASSERT_EQ(taps.size(), 1u);
     frame(0.0f);
     frame(0.0f, [&] { touch(2, TouchPhase::Ended, {200, 10}); });
     frame(0.0f);
-    frame(0.0f, [&] { touch(3, TouchPhase::Ended, {300, 10}); });
+    frame(0.0f, [&] { touch(3, TouchPhase::Ended, {11, 10}); });
     EXPECT_EQ(taps.size(), 1u);
 }
 

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -36,9 +37,12 @@ TEST(InputThreadTest, EventsFromAnotherThreadArriveOnce) {
             x = input.touches()[0].position.x;
         }
     };
-    while (scroll < float(steps)) take();
+    // Bounded, so that a lost event fails the checks below instead of hanging the suite: the first loop by a
+    // deadline far beyond any sanitizer's pace, the second (everything is injected by then) by a count.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (scroll < float(steps) && std::chrono::steady_clock::now() < deadline) take();
     host.join();
-    while (presses + releases < steps) take();
+    for (int i = 0; i < 4 * steps && presses + releases < steps; ++i) take();
     EXPECT_EQ(scroll, float(steps));
     EXPECT_EQ(presses, steps / 2);
     EXPECT_EQ(releases, steps / 2);

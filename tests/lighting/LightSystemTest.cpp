@@ -22,7 +22,7 @@
 #include "platform/serialize/TypeRegistry.h"
 #include "showroom/xrp/LightSystem.h"
 #include "showroom/xrp/LightingCar.h"
-#include "showroom/xrp/LightingTypes.h"
+#include "showroom/xrp/LightingRegistration.h"
 #include "showroom/xrp/PropertyXRP.h"
 #include "showroom/xrp/XPipeline.h"
 #include "showroom/xrp/Const.h"

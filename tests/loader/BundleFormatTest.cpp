@@ -296,7 +296,11 @@ TEST_F(BundleFormat, BadEntriesFailTheirReadWithAMessage) {
          "A", "refers back to itself"},
         {"reference chain too deep", [] {
              BundleWriter w("x");
-             for (int i = 0; i < 20; ++i) w.addAsset("G" + std::to_string(i), "Gauge", "g" + std::to_string(i) + ".json", gaugeJson(i, "G" + std::to_string(i + 1)));
+             for (int i = 0; i < 20; ++i) {
+                 const std::string n = std::to_string(i);
+                 w.addAsset(std::string("G").append(n), "Gauge", std::string("g").append(n).append(".json"),
+                            gaugeJson(i, std::string("G").append(std::to_string(i + 1))));
+             }
              w.addAsset("G20", "Gauge", "g20.json", gaugeJson(20));
              return build(w); },
          "G0", "nested deeper than 16"},

@@ -13,7 +13,7 @@
 
 #include "Wait.h"
 #include "showroom/common/AMain.h"
-#include "showroom/controller/ControllerTypes.h"
+#include "showroom/controller/ControllerRegistration.h"
 #include "showroom/controller/IVersion.h"
 #include "showroom/controller/LightingAsset.h"
 #include "showroom/controller_app/API_Bridge.h"
@@ -24,7 +24,7 @@
 #include "platform/core/Player.h"
 #include "platform/core/Scene.h"
 #include "platform/host/InProcessHost.h"
-#include "platform/serialize/CoreTypes.h"
+#include "platform/serialize/CoreRegistration.h"
 #include "platform/serialize/FieldVisitor.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "tests/bridge/EchoApi.h"

@@ -5,11 +5,16 @@
 #include "LoaderFixture.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace LoaderTest;
 using Platform::BundleServer;
 
 namespace {
+
+bool strictlyRising(const std::vector<float>& values) {
+    return std::adjacent_find(values.begin(), values.end(), std::greater_equal<float>()) == values.end();
+}
 
 TEST_F(LoaderFixture, FirstCarReportsRisingProgressThenFinish) {
     loader->load("DemoCar");
@@ -27,7 +32,7 @@ TEST_F(LoaderFixture, FirstCarReportsRisingProgressThenFinish) {
     const auto values = progressValues();
     ASSERT_FALSE(values.empty());
     EXPECT_EQ(values.back(), 1.0f);
-    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_TRUE(strictlyRising(values)) << "a frame whose progress is unchanged sends nothing";
     // Each accepted part is worth a third; a value sent while downloading never reaches 1.
     for (std::size_t i = 0; i + 1 < values.size(); ++i) EXPECT_LT(values[i], 1.0f);
 
@@ -53,8 +58,10 @@ TEST_F(LoaderFixture, SecondCarStartsFromTheCommonShare) {
     ASSERT_FALSE(values.empty());
     EXPECT_EQ(values.back(), 1.0f);
     const float third = 1.0f / 3.0f;
-    // The common part stands at its share before anything is sent; no value for it alone is repeated.
+    // The common part stands at its share before anything is sent; no value for it alone is repeated, and
+    // the unload took the first car's parts back to 0.
     for (float v : values) EXPECT_GE(v, third);
+    EXPECT_TRUE(strictlyRising(values));
     EXPECT_EQ(count("onLoadCarFinish"), 1u);
     EXPECT_EQ(loader->goCar()->name(), "OtherCar");
     EXPECT_EQ(scene.roots().size(), 2u) << "the first car was destroyed by the unload";
@@ -187,6 +194,21 @@ TEST_F(LoaderFixture, UnloadDuringALoadStopsBothTasksSilently) {
     EXPECT_TRUE(host->calls().empty()) << "unload sends nothing and the stopped tasks report nothing";
     EXPECT_TRUE(loader->cache().versions("common.ab").empty());
     EXPECT_FALSE(main->car());
+}
+
+TEST_F(LoaderFixture, UnloadRemovesTheCarAndItsLightingSetEverywhere) {
+    loadCar("DemoCar");
+    ASSERT_TRUE(main->lightingAsset());
+    const std::weak_ptr<Controller::LightingAsset> lighting = main->lightingAsset();
+    host->clearCalls();
+    loader->unload();
+    frame();
+    EXPECT_FALSE(main->car());
+    EXPECT_FALSE(main->lightingAsset()) << "the root would otherwise re-apply the removed car's lighting";
+    EXPECT_FALSE(loader->hdrAsset());
+    EXPECT_TRUE(lighting.expired()) << "nothing keeps the removed lighting set";
+    EXPECT_FLOAT_EQ(loader->progress(), 1.0f / 3.0f) << "only the open common bundle still counts";
+    EXPECT_TRUE(host->calls().empty()) << "unload sends no progress";
 }
 
 TEST_F(LoaderFixture, ALightingFailureAfterTheCarWasAcceptedKeepsTheCar) {

@@ -5,6 +5,7 @@
 // target, with 1 and 4 samples, at render scale 1 and 0.5.
 
 #include <memory>
+#include <source_location>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "GpuPipelineScene.h"
+#include "tests/support/ExpectPixel.h"
 #include "TestPipeline.h"
 #include "showroom/car_rp/CarPipeline.h"
 #include "showroom/car_rp/CarPipelineAsset.h"
@@ -93,9 +95,11 @@ protected:
         material->setRenderQueue(queue);
         renderer->setSharedMaterial(material);
     }
-    static void expectColor(const Gfx::Image& image, int x, int y, const glm::vec3& want, const std::string& what) {
-        const glm::vec4 got = image.pixel(x, y);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 0.03f) << what << ", channel " << i;
+    // Flat colours through the pipeline's intermediate targets (multisampled, scaled, 8-bit and float) and
+    // the 8-bit screen: 0.03 covers a few rounding steps and the scaled frame's filtering away from edges.
+    static void expectColor(const Gfx::Image& image, int x, int y, const glm::vec3& want, const std::string& what,
+                            std::source_location where = std::source_location::current()) {
+        TestSupport::expectPixel(image, x, y, want, 0.03f, what + " (a few 8-bit steps through the targets)", where);
     }
 
     std::shared_ptr<XRP::XPipelineAsset> asset;

@@ -3,6 +3,7 @@
 // real device: still frames record nothing and the screen keeps the last picture.
 
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "TestModules.h"
 #include "GpuPipelineScene.h"
+#include "tests/support/ExpectPixel.h"
 #include "TestPipeline.h"
 #include "showroom/car_rp/CarPipeline.h"
 #include "showroom/car_rp/CarPipelineAsset.h"
@@ -100,9 +102,10 @@ protected:
     }
 
     // Tolerance: one 8-bit step through two sRGB-encoded temporaries and the final 8-bit screen.
-    static void expectColor(const Gfx::Image& image, int x, int y, const glm::vec4& want, const char* what) {
-        const glm::vec4 got = image.pixel(x, y);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 0.03f) << what << " channel " << i;
+    static void expectColor(const Gfx::Image& image, int x, int y, const glm::vec4& want, const char* what,
+                            std::source_location where = std::source_location::current()) {
+        TestSupport::expectPixel(image, x, y, glm::vec3(want), 0.03f,
+                                 std::string(what) + " (an 8-bit step through two sRGB temporaries and the screen)", where);
     }
 
     std::shared_ptr<CarRP::CarPipelineAsset> asset;
@@ -150,6 +153,56 @@ TEST_F(GpuPipeline, StillFramesDrawNothingAndTheScreenKeepsThePicture) {
     frame(1.0f / 60.0f);
     expectColor(readScreen(), 5, 5, {0.5f, 0.5f, 1.0f, 1.0f}, "live again: the new white background through both modules");
 }
+
+struct CompositeCase {
+    const char* name;
+    bool mix;
+    bool overlay;
+};
+void PrintTo(const CompositeCase& c, std::ostream* os) { *os << c.name; }
+
+class GpuStillComposite : public GpuPipeline, public ::testing::WithParamInterface<CompositeCase> {
+protected:
+    void TearDown() override {
+        CarRP::CarPipeline::enableOverlay = false;
+        CarRP::CarPipeline::ratioMix = 0.0f;
+        GpuPipeline::TearDown();
+    }
+};
+
+// The still state draws the composite of the cached frames every frame: what reaches the screen is the
+// picture the cache frames captured, not a scene change made since and not an empty or remade target.
+TEST_P(GpuStillComposite, ShowsTheCachedFrameOnTheScreen) {
+    asset->isLazyRender = true;
+    asset->isLazyRenderMix = GetParam().mix;
+    CarRP::CarPipeline::enableOverlay = GetParam().overlay;
+    RenderPipelineManager::setActiveAsset(asset);
+    frame(0.5f);
+    frame(0.5f);  // the scaled size raises onResize, and the main camera's resize asks for 1 s more
+    auto* pipeline = dynamic_cast<CarRP::CarPipeline*>(RenderPipelineManager::currentPipeline());
+    ASSERT_NE(pipeline, nullptr);
+    for (int i = 0; i < 4 && pipeline->renderState() != CarRP::ERenderState::Still; ++i) frame(2.0f);
+    ASSERT_EQ(pipeline->renderState(), CarRP::ERenderState::Still);
+    ASSERT_TRUE(pipeline->rtCacheStill());
+    // A change the still picture does not show; the composite clears to it before it copies the cache.
+    camera->setBackgroundColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    const std::size_t logged = log.size();
+    // Through the cross-fade (1 s with mix on) and past it.
+    for (int i = 0; i < 20; ++i) {
+        frame(0.1f);
+        SCOPED_TRACE("still frame " + std::to_string(i));
+        const Gfx::Image screen = readScreen();
+        expectColor(screen, width / 2, height / 2, {0.5f, 0.0f, 0.0f, 1.0f}, "the cached cube");
+        expectColor(screen, 5, 5, {0.0f, 0.2f, 0.8f, 1.0f}, "the cached background, not the new white one");
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(log.size(), logged) << "no effect stack ran: the picture is the composite";
+    EXPECT_EQ(pipeline->renderState(), CarRP::ERenderState::Still);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GpuStillComposite,
+                         ::testing::Values(CompositeCase{"Mix", true, false}, CompositeCase{"Overlay", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace PipelineTest

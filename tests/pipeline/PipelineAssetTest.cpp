@@ -1,4 +1,4 @@
-// The pipeline settings as content: defaults, loading by type name, and the frame-rate write.
+// The pipeline settings as content: defaults of an empty authored asset, loading by type name, and the frame-rate write.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "TempFolder.h"
 #include "showroom/car_rp/CarPipelineAsset.h"
-#include "showroom/car_rp/CarRPTypes.h"
+#include "showroom/car_rp/CarRPRegistration.h"
 #include "showroom/fx/PostProcessingAsset.h"
 #include "platform/core/Application.h"
 #include "platform/serialize/ContentLibrary.h"
@@ -17,8 +17,17 @@ namespace {
 using CarRP::CarPipelineAsset;
 using Platform::Gfx::Format;
 
-TEST(PipelineAsset, NewAssetHasTheGivenDefaults) {
-    CarPipelineAsset asset;
+// An asset authored without fields reads every setting at its default.
+TEST(PipelineAsset, AnEmptyAuthoredAssetHasTheGivenDefaults) {
+    CarRP::registerCarRPTypes();
+    TestSupport::TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "assets");
+    std::ofstream(folder.path() / "assets/empty.json") << R"({"objects": [{"id": 1, "type": "CarPipelineAsset", "name": "Empty", "fields": {}}]})";
+    Platform::ContentLibrary library(folder.path());
+    std::string error;
+    auto loaded = library.loadAs<CarPipelineAsset>("assets/empty.json", &error);
+    ASSERT_TRUE(loaded) << error;
+    const CarPipelineAsset& asset = *loaded;
     EXPECT_TRUE(asset.srpBatcher);
     EXPECT_TRUE(asset.isHDR);
     EXPECT_EQ(asset.formatDefault, Format::R11G11B10F);

@@ -38,7 +38,10 @@ std::string shellQuoted(const std::string& s) {
 
 RunResult runTool(const std::vector<std::string>& args) {
     std::string command = shellQuoted(PLATE_ATLAS_TOOL);
-    for (const auto& a : args) command += " " + shellQuoted(a);
+    for (const auto& a : args) {
+        command += ' ';
+        command += shellQuoted(a);
+    }
     command += " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");

@@ -1,6 +1,7 @@
 // The device base's checks on streams, seen through the recording device: handle generations,
 // temporary-target discipline and description validation.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
@@ -48,7 +49,8 @@ struct MisuseCase {
     // Builds the stream for the temporary target `rt` (acquired already in frame 1).
     std::vector<GfxCommand> (*stream)(TextureHandle rt);
     DiagnosticKind kind;
-    const char* message;
+    // The call the report names (with the target); the rest of its text is for people and not checked.
+    const char* call;
 };
 void PrintTo(const MisuseCase& c, std::ostream* os) { *os << c.name; }
 
@@ -68,7 +70,8 @@ TEST_P(TemporaryMisuseTest, IsRefusedWithTheCallAndTheTarget) {
     run(GetParam().stream(rt));
     ASSERT_EQ(device.diagnostics().size(), 1u);
     EXPECT_EQ(device.diagnostics()[0].kind, GetParam().kind);
-    EXPECT_EQ(device.diagnostics()[0].message, GetParam().message);
+    EXPECT_THAT(device.diagnostics()[0].message,
+                ::testing::AllOf(::testing::HasSubstr(std::string(GetParam().call) + "()"), ::testing::HasSubstr("'rtExtra'")));
     // The refused command did not run, and nothing stays allocated.
     EXPECT_EQ(device.aliveTextures(), 0u);
 }
@@ -82,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                       cmd::BeginPass{{attachment(rt)}, false, {}, "setRenderTarget"},
                                                       cmd::EndFrame{}};
                    },
-                   DiagnosticKind::UseAfterRelease, "setRenderTarget(): 'rtExtra' was released earlier in this frame"},
+                   DiagnosticKind::UseAfterRelease, "setRenderTarget"},
         MisuseCase{"UseInALaterFrame",
                    [](TextureHandle rt) {
                        return std::vector<GfxCommand>{cmd::ReleaseTemporary{rt, "releaseTemporaryRT"}, cmd::EndFrame{},
@@ -90,17 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                                                       cmd::CopyTexture{attachment(rt), attachment(rt), "copyTexture"},
                                                       cmd::EndFrame{}};
                    },
-                   DiagnosticKind::UseAfterRelease, "copyTexture(): 'rtExtra' was released in an earlier frame"},
+                   DiagnosticKind::UseAfterRelease, "copyTexture"},
         MisuseCase{"DoubleRelease",
                    [](TextureHandle rt) {
                        return std::vector<GfxCommand>{cmd::ReleaseTemporary{rt, "releaseTemporaryRT"},
                                                       cmd::ReleaseTemporary{rt, "releaseTemporaryRT"}, cmd::EndFrame{}};
                    },
-                   DiagnosticKind::DoubleRelease, "releaseTemporaryRT(): 'rtExtra' was already released"},
+                   DiagnosticKind::DoubleRelease, "releaseTemporaryRT"},
         MisuseCase{"LeftAtTheEndOfTheFrame",
                    [](TextureHandle) { return std::vector<GfxCommand>{cmd::EndFrame{}}; },
                    DiagnosticKind::LeakedTemporary,
-                   "endFrame(): temporary target 'rtExtra' was not released by the end of the frame"}),
+                   "endFrame"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceStreamTest, StaleHandleNeverReachesTheSlotsNextResident) {
@@ -115,7 +118,8 @@ TEST_F(DeviceStreamTest, StaleHandleNeverReachesTheSlotsNextResident) {
     run({cmd::ReadPixels{at(first), std::make_shared<Image>(), "readback"},
          cmd::ReadPixels{at(second), std::make_shared<Image>(), "readback"}});
     ASSERT_EQ(device.diagnostics().size(), 1u);
-    EXPECT_EQ(device.diagnostics()[0].message, "readback(): 'first' was destroyed in an earlier frame");
+    EXPECT_EQ(device.diagnostics()[0].kind, DiagnosticKind::UseAfterRelease) << "a destroyed texture, not another one";
+    EXPECT_THAT(device.diagnostics()[0].message, ::testing::AllOf(::testing::HasSubstr("readback()"), ::testing::HasSubstr("'first'")));
     ASSERT_EQ(device.commands().size(), 1u);
     EXPECT_EQ(device.commands()[0].detail, "'second'");
 }

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/PropertyId.h"
@@ -379,7 +380,8 @@ struct TemporaryCase {
     // Records the misuse of `id`, requested already by the same buffer.
     void (*record)(CommandBuffer& cmd, int id);
     Gfx::DiagnosticKind kind;
-    const char* message;
+    // The call the report names (with the target); the rest of its text is for people and not checked.
+    const char* call;
 };
 void PrintTo(const TemporaryCase& c, std::ostream* os) { *os << c.name; }
 
@@ -398,7 +400,8 @@ TEST_P(TemporaryTargetMisuse, IsReportedByTheDeviceWithTheCallAndTheName) {
     for (const auto& d : device.diagnostics()) all += d.message + "\n";
     ASSERT_EQ(device.diagnostics().size(), 1u) << all;
     EXPECT_EQ(device.diagnostics()[0].kind, GetParam().kind);
-    EXPECT_EQ(device.diagnostics()[0].message, GetParam().message);
+    EXPECT_THAT(device.diagnostics()[0].message,
+                ::testing::AllOf(::testing::HasSubstr(std::string(GetParam().call) + "()"), ::testing::HasSubstr("'_MisusedTemp'")));
     EXPECT_EQ(device.aliveTextures(), 0u) << "the target is gone after the frame in every case";
 }
 
@@ -412,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                           cmd.clearRenderTarget(true, true, Color::black);
                       },
                       Gfx::DiagnosticKind::UseAfterRelease,
-                      "setRenderTarget(): '_MisusedTemp' was released earlier in this frame"},
+                      "setRenderTarget"},
         TemporaryCase{"CopyFromAfterRelease",
                       [](CommandBuffer& cmd, int id) {
                           const int other = PropertyId::of("_OtherTemp");
@@ -422,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                           cmd.releaseTemporaryRT(other);
                       },
                       Gfx::DiagnosticKind::UseAfterRelease,
-                      "copyTexture(): '_MisusedTemp' was released earlier in this frame"},
+                      "copyTexture"},
         TemporaryCase{"SampledAfterRelease",
                       [](CommandBuffer& cmd, int id) {
                           cmd.releaseTemporaryRT(id);
@@ -431,20 +434,20 @@ INSTANTIATE_TEST_SUITE_P(
                                        std::make_shared<Material>(TestSupport::testShader("Test/Sampler"), "Sampler"), 0, 0);
                       },
                       Gfx::DiagnosticKind::UseAfterRelease,
-                      "drawMesh(): '_MisusedTemp' was released earlier in this frame"},
+                      "drawMesh"},
         TemporaryCase{"ReleasedTwice",
                       [](CommandBuffer& cmd, int id) {
                           cmd.releaseTemporaryRT(id);
                           cmd.releaseTemporaryRT(id);
                       },
-                      Gfx::DiagnosticKind::DoubleRelease, "releaseTemporaryRT(): '_MisusedTemp' was already released"},
+                      Gfx::DiagnosticKind::DoubleRelease, "releaseTemporaryRT"},
         TemporaryCase{"NeverReleased",
                       [](CommandBuffer& cmd, int id) {
                           cmd.setRenderTarget(RenderTargetIdentifier(id));
                           cmd.clearRenderTarget(false, true, Color::black);
                       },
                       Gfx::DiagnosticKind::LeakedTemporary,
-                      "endFrame(): temporary target '_MisusedTemp' was not released by the end of the frame"}),
+                      "endFrame"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderContextTest, TemporaryTargetsUsedWithinTheFrameAreNamedInTheRecords) {

@@ -10,7 +10,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
-#include "platform/serialize/CoreTypes.h"
+#include "platform/serialize/CoreRegistration.h"
 #include "platform/serialize/FieldVisitor.h"
 #include "platform/serialize/Prefab.h"
 #include "platform/serialize/TypeRegistry.h"

@@ -28,6 +28,9 @@ foreach(line IN LISTS stages)
   endif()
 endforeach()
 if(failures GREATER 0)
-  message(FATAL_ERROR "${SHADER}: ${failures} of ${count} stages do not compile")
+  # The count goes on a plain line of its own: CMake wraps an error's text at its line width, which moves
+  # with the length of the checkout's path.
+  message("${failures} of ${count} stages do not compile")
+  message(FATAL_ERROR "${SHADER}: stages do not compile")
 endif()
 message("${SHADER}: ${count} stages compile")

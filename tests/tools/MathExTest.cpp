@@ -49,6 +49,8 @@ std::vector<ScalarCase> scalarCases() {
 
         {"ClampAngleGapNearMin", [] { return MathEx::ClampAngle(200, 300, 60); }, 300},
         {"ClampAngleGapNearMax", [] { return MathEx::ClampAngle(100, 300, 60); }, 60},
+        // Midway in the gap (120 from either end) goes to max.
+        {"ClampAngleGapTieGoesToMax", [] { return MathEx::ClampAngle(180, 300, 60); }, 60},
         {"ClampAngleInsideWrappedRange", [] { return MathEx::ClampAngle(10, 300, 60); }, 10},
         {"ClampAngleInsideWrappedRangeHigh", [] { return MathEx::ClampAngle(330, 300, 60); }, 330},
         {"ClampAnglePlainRangeBelow", [] { return MathEx::ClampAngle(-100, -80, 80); }, -80},

@@ -10,7 +10,7 @@
 #include "platform/assets/AssetBundleSet.h"
 #include "platform/core/Log.h"
 #include "platform/render/Shader.h"
-#include "platform/serialize/CoreTypes.h"
+#include "platform/serialize/CoreRegistration.h"
 #include "platform/serialize/FieldVisitor.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "tests/loader/BundleTestSupport.h"

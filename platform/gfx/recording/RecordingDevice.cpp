@@ -1,10 +1,22 @@
 #include "platform/gfx/recording/RecordingDevice.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/core/PropertyId.h"
 
 namespace Platform::Gfx {
+namespace {
+
+// 'name', built by appending (GCC 12 flags "'" + name as an overlapping copy in release builds).
+std::string inQuotes(const std::string& name) {
+    std::string q = "'";
+    q += name;
+    q += '\'';
+    return q;
+}
+
+}  // namespace
 
 std::optional<float> RecordingDevice::Draw::floatValue(const std::string& name) const {
     auto it = uniforms.find(name);
@@ -48,6 +60,12 @@ std::vector<std::string> RecordingDevice::commandNames() const {
     return out;
 }
 
+std::uint32_t RecordingDevice::keepDrawLabel(cmd::DrawLabel label) {
+    const std::uint32_t id = nextLabel_++;
+    labels_.emplace(id, std::move(label));
+    return id;
+}
+
 void RecordingDevice::clearRecords() {
     commands_.clear();
     passes_.clear();
@@ -73,19 +91,19 @@ void RecordingDevice::execute(const cmd::UpdateBuffer& c) {
 void RecordingDevice::execute(const cmd::DestroyBuffer&) { add("DestroyBuffer", {}); }
 
 void RecordingDevice::execute(const cmd::CreateTexture& c) {
-    add("CreateTexture", "'" + textureName(c.texture) + "' " + describe(c.desc));
+    add("CreateTexture", inQuotes(textureName(c.texture)) + " " + describe(c.desc));
 }
 void RecordingDevice::execute(const cmd::UploadTexture& c) {
-    add("UploadTexture", "'" + textureName(c.texture) + "' mip " + std::to_string(c.mip) + " layer " + std::to_string(c.layer));
+    add("UploadTexture", inQuotes(textureName(c.texture)) + " mip " + std::to_string(c.mip) + " layer " + std::to_string(c.layer));
 }
-void RecordingDevice::execute(const cmd::GenerateMips& c) { add("GenerateMips", "'" + textureName(c.texture) + "'"); }
-void RecordingDevice::execute(const cmd::DestroyTexture& c) { add("DestroyTexture", "'" + textureName(c.texture) + "'"); }
+void RecordingDevice::execute(const cmd::GenerateMips& c) { add("GenerateMips", inQuotes(textureName(c.texture))); }
+void RecordingDevice::execute(const cmd::DestroyTexture& c) { add("DestroyTexture", inQuotes(textureName(c.texture))); }
 
 void RecordingDevice::execute(const cmd::AcquireTemporary& c) {
-    add("AcquireTemporary", "'" + textureName(c.texture) + "' " + describe(c.desc));
+    add("AcquireTemporary", inQuotes(textureName(c.texture)) + " " + describe(c.desc));
 }
 void RecordingDevice::execute(const cmd::ReleaseTemporary& c) {
-    add("ReleaseTemporary", "'" + textureName(c.texture) + "'");
+    add("ReleaseTemporary", inQuotes(textureName(c.texture)));
 }
 
 void RecordingDevice::execute(const cmd::CreateProgram& c) {
@@ -100,7 +118,7 @@ void RecordingDevice::execute(const cmd::BeginPass& c) {
     std::string detail;
     for (const auto& a : c.colors) {
         pass.colors.push_back(target(a));
-        detail += "'" + name(a) + "' load=" + toString(a.load) + " store=" + toString(a.store) + " ";
+        detail += inQuotes(name(a)) + " load=" + toString(a.load) + " store=" + toString(a.store) + " ";
     }
     if (c.hasDepth) {
         pass.depth = target(c.depth);
@@ -130,11 +148,15 @@ void RecordingDevice::execute(const cmd::Draw& c) {
         if (!d.targets.empty()) d.target = d.targets.front();
         else if (currentPass_->depth) d.target = currentPass_->depth->name;
     }
-    d.material = c.label.material;
-    d.shader = c.label.shader;
-    d.pass = c.label.pass;
-    d.object = c.label.object;
-    d.keywords = c.label.keywords;
+    // Each label serves the one draw it was made for.
+    if (auto it = labels_.find(c.label); it != labels_.end()) {
+        d.material = std::move(it->second.material);
+        d.shader = std::move(it->second.shader);
+        d.pass = std::move(it->second.pass);
+        d.object = std::move(it->second.object);
+        d.keywords = std::move(it->second.keywords);
+        labels_.erase(it);
+    }
     d.instanceCount = c.instanceCount;
     d.indexCount = c.indexBuffer.valid() ? c.indexCount : 0;
     d.vertexCount = c.indexBuffer.valid() ? 0 : c.vertexCount;
@@ -144,13 +166,13 @@ void RecordingDevice::execute(const cmd::Draw& c) {
     for (std::size_t i = 0; i < groups_.size(); ++i) d.group += (i ? "/" : "") + groups_[i];
     for (const auto& u : c.uniforms) d.uniforms[PropertyId::name(u.id)] = u;
     for (const auto& t : c.textures) d.textures[PropertyId::name(t.id)] = textureName(t.texture);
-    add("Draw", "'" + d.material + "' " + d.shader + " pass '" + d.pass + "' into '" + d.target + "' x" +
+    add("Draw", inQuotes(d.material) + " " + d.shader + " pass '" + d.pass + "' into '" + d.target + "' x" +
                     std::to_string(d.instanceCount));
     draws_.push_back(std::move(d));
 }
 
 void RecordingDevice::execute(const cmd::CopyTexture& c) {
-    add("CopyTexture", "'" + name(c.source) + "' -> '" + name(c.destination) + "'");
+    add("CopyTexture", inQuotes(name(c.source)) + " -> '" + name(c.destination) + "'");
 }
 
 void RecordingDevice::execute(const cmd::ReadPixels& c) {
@@ -163,7 +185,7 @@ void RecordingDevice::execute(const cmd::ReadPixels& c) {
         }
     }
     *c.result = Image::make(size.x, size.y, format);
-    add("ReadPixels", "'" + name(c.source) + "'");
+    add("ReadPixels", inQuotes(name(c.source)));
 }
 
 void RecordingDevice::execute(const cmd::PushGroup& c) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/GfxDevice.h"
@@ -74,6 +75,9 @@ public:
 
     std::size_t programsCreated() const { return programsCreated_; }
 
+    bool keepsDrawLabels() const override { return true; }
+    std::uint32_t keepDrawLabel(cmd::DrawLabel label) override;
+
 private:
 #define SHOWROOM_GFX_EXECUTE_OVERRIDE(Name) void execute(const cmd::Name& c) override;
     SHOWROOM_GFX_COMMANDS(SHOWROOM_GFX_EXECUTE_OVERRIDE)
@@ -91,6 +95,9 @@ private:
     std::vector<std::string> groups_;
     std::optional<Pass> currentPass_;
     std::size_t programsCreated_ = 0;
+    // Labels of draws not executed yet, by id (a refused draw's label stays until the device goes).
+    std::unordered_map<std::uint32_t, cmd::DrawLabel> labels_;
+    std::uint32_t nextLabel_ = 1;
 };
 
 }  // namespace Platform::Gfx

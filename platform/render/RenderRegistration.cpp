@@ -1,4 +1,4 @@
-#include "platform/render/RenderTypes.h"
+#include "platform/render/RenderRegistration.h"
 
 #include <fstream>
 #include <sstream>

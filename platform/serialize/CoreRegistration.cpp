@@ -1,4 +1,4 @@
-#include "platform/serialize/CoreTypes.h"
+#include "platform/serialize/CoreRegistration.h"
 
 #include "platform/core/Transform.h"
 #include "platform/serialize/TypeRegistry.h"

@@ -1,4 +1,4 @@
-#include "showroom/environment/EnvironmentTypes.h"
+#include "showroom/environment/EnvironmentRegistration.h"
 
 #include "platform/serialize/TypeRegistry.h"
 #include "showroom/environment/SkySystem.h"

@@ -1,4 +1,4 @@
-#include "showroom/xrp/XRPTypes.h"
+#include "showroom/xrp/XRPRegistration.h"
 
 #include "platform/serialize/TypeRegistry.h"
 #include "showroom/xrp/MeshRenderAsset.h"

@@ -1,6 +1,6 @@
-#include "showroom/controller/ControllerTypes.h"
+#include "showroom/controller/ControllerRegistration.h"
 
-#include "showroom/common/CarContentTypes.h"
+#include "showroom/common/CarContentRegistration.h"
 #include "showroom/controller/ACController.h"
 #include "showroom/controller/CarController.h"
 #include "showroom/controller/ConfigExtraLight.h"
@@ -12,7 +12,7 @@
 #include "showroom/controller/LightingAsset.h"
 #include "showroom/controller/PresetCarController.h"
 #include "showroom/controller/VersionAsset.h"
-#include "platform/render/RenderTypes.h"
+#include "platform/render/RenderRegistration.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace Controller {

@@ -1,4 +1,4 @@
-#include "showroom/fx/FXTypes.h"
+#include "showroom/fx/FXRegistration.h"
 
 #include "showroom/fx/ModuleAlphaOutput.h"
 #include "showroom/fx/ModuleBloom.h"
@@ -15,7 +15,7 @@
 #include "showroom/fx/ModuleSharpen.h"
 #include "showroom/fx/ModuleVignette.h"
 #include "showroom/fx/PostProcessingAsset.h"
-#include "platform/render/RenderTypes.h"
+#include "platform/render/RenderRegistration.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace FX {

@@ -1,4 +1,4 @@
-#include "showroom/x_input/XInputTypes.h"
+#include "showroom/x_input/XInputRegistration.h"
 
 #include "platform/serialize/TypeRegistry.h"
 #include "showroom/x_input/CamController.h"

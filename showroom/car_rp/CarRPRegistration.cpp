@@ -1,10 +1,10 @@
-#include "showroom/car_rp/CarRPTypes.h"
+#include "showroom/car_rp/CarRPRegistration.h"
 
 #include "showroom/car_rp/CarPipelineAsset.h"
 #include "showroom/car_rp/DrawerOverlay.h"
-#include "showroom/fx/FXTypes.h"
+#include "showroom/fx/FXRegistration.h"
 #include "platform/serialize/TypeRegistry.h"
-#include "showroom/xrp/XRPTypes.h"
+#include "showroom/xrp/XRPRegistration.h"
 
 namespace CarRP {
 

@@ -1,4 +1,4 @@
-#include "showroom/common/CarContentTypes.h"
+#include "showroom/common/CarContentRegistration.h"
 
 #include "showroom/common/CarPreset.h"
 #include "showroom/common/MaterialPreset.h"

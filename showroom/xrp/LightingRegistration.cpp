@@ -1,4 +1,4 @@
-#include "showroom/xrp/LightingTypes.h"
+#include "showroom/xrp/LightingRegistration.h"
 
 #include "platform/serialize/TypeRegistry.h"
 #include "showroom/xrp/LightingCar.h"
