@@ -5,6 +5,7 @@
 
 #include "showroom/controller_app/ListenerAndroid_Lmuex.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/host/HostBridge.h"
 
 namespace Controller::App {
@@ -15,6 +16,12 @@ namespace {
 // (commands) and by any thread sending a callback.
 std::atomic<API_Bridge_Interface*> api{nullptr};
 std::atomic<std::shared_ptr<Platform::HostClass>> bridgeClass;
+
+// A stopped module keeps neither the command set nor the host class (a JVM reference on a JNI host).
+const bool resetHooked = Platform::Runtime::current().addResetHook([] {
+    api.store(nullptr, std::memory_order_release);
+    bridgeClass.store(nullptr, std::memory_order_release);
+});
 
 API_Bridge_Interface* target() { return api.load(std::memory_order_acquire); }
 

@@ -27,6 +27,7 @@
 #include "showroom/xrp/XPipeline.h"
 #include "showroom/xrp/Const.h"
 #include "LightingTestSupport.h"
+#include "RuntimeTest.h"
 
 using Platform::Color;
 using Platform::Shader;
@@ -61,17 +62,7 @@ struct WarningLog {
     std::vector<std::string> warnings;
 };
 
-class LightSystemTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ShaderGlobals::global().clear();
-        Platform::RenderSettings::reset();
-        XPipeline::_WorldSpaceLightPos0 = {0, 1, 0};
-        XPipeline::_LightColor0 = Color::white;
-        XPipeline::_AmbientColor = Color::black;
-    }
-    void TearDown() override { ShaderGlobals::global().clear(); }
-};
+class LightSystemTest : public TestSupport::RuntimeTest {};
 
 }  // namespace
 
@@ -253,7 +244,6 @@ class LightingFrameTest : public LightSystemTest {
 protected:
     void SetUp() override {
         LightSystemTest::SetUp();
-        Platform::RenderPipelineManager::reset();
         Platform::Graphics::setDevice(&device);
         LightingTest::runPipelineWith(device, XRP::ReflectionType::CUBEMAP_REFLECTION);
         device.clearRecords();
@@ -269,11 +259,6 @@ protected:
             cameras.back()->setDepth(float(cameras.size()));
         }
     }
-    void TearDown() override {
-        Platform::RenderPipelineManager::reset();
-        LightSystemTest::TearDown();
-    }
-
     // "_WorldSpaceLightPos0" of each lit draw of the last frame, in draw order.
     std::vector<glm::vec4> litDirections() const {
         std::vector<glm::vec4> out;

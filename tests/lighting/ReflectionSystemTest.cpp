@@ -22,6 +22,7 @@
 #include "showroom/xrp/PropertyXRP.h"
 #include "showroom/xrp/ReflectionSystem.h"
 #include "LightingTestSupport.h"
+#include "RuntimeTest.h"
 
 using Platform::CubemapFace;
 using Platform::Gfx::RecordingDevice;
@@ -48,21 +49,14 @@ struct Slice {
     friend bool operator==(const Slice&, const Slice&) = default;
 };
 
-class ReflectionSystemTest : public ::testing::Test {
+class ReflectionSystemTest : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
-        ReflectionSystem::reset();
-        Platform::RenderPipelineManager::reset();
         Platform::Graphics::setDevice(&device);
         useLayout(ReflectionType::CUBEMAP_REFLECTION);
         mat = LightingTest::filterMaterial();
         ASSERT_TRUE(mat);
         camera = scene.createObject("Main Camera")->addComponent<Platform::Camera>();
-    }
-    void TearDown() override {
-        ReflectionSystem::reset();
-        Platform::RenderPipelineManager::reset();
-        Platform::ShaderGlobals::global().clear();
     }
 
     // Runs a base pipeline whose asset has `type`, and forgets what its frame recorded.
@@ -334,8 +328,9 @@ TEST_F(ReflectionSystemTest, LayoutComesFromTheActivePipelineAsset) {
     ReflectionSystem::setup(LightingTest::cube(8), mat);
     EXPECT_EQ(ReflectionSystem::reflectionType(), ReflectionType::OCTAHEDRAL_REFLECTION_MIRROR) << "newly active";
 
-    Platform::RenderPipelineManager::reset();
-    Platform::Graphics::setDevice(&device);
+    // Without an asset the next frame disposes the running pipeline.
+    Platform::RenderPipelineManager::setActiveAsset(nullptr);
+    Platform::RenderPipelineManager::renderFrame(device);
     ReflectionSystem::setup(LightingTest::cube(8), mat);
     EXPECT_EQ(ReflectionSystem::reflectionType(), ReflectionType::CUBEMAP_REFLECTION) << "no pipeline";
 }

@@ -153,6 +153,7 @@ TEST_F(LoaderFixture, AnUnreadableCarLogsWhyAndReportsInvalidVersion) {
     loadCar("DemoCar");
     ASSERT_EQ(loadErrors().size(), 1u);
     EXPECT_EQ(loadErrors().front(), "Load DemoCar failed, try to download 2024-3-7-2, but receive invalid version");
+    const auto errors = log.errors();
     const bool logged = std::any_of(errors.begin(), errors.end(), [](const std::string& e) {
         return e.rfind("Load DemoCar failed: democar.ab: asset 'DemoCar' (Prefab): ", 0) == 0;
     });
@@ -166,6 +167,7 @@ TEST_F(LoaderFixture, ACacheThatCannotBeClearedIsLogged) {
     loadCar("DemoCar");
     ASSERT_EQ(loadErrors().size(), 1u);
     EXPECT_EQ(loadErrors().front(), "Load HDR_DemoCar failed, try to download 2024-3-7-2, but receive 2023-1-1-1");
+    const auto errors = log.errors();
     EXPECT_NE(std::find(errors.begin(), errors.end(),
                         "Load AssetBundle failed, try to download 2024-3-7-2, but receive 2023-1-1-1, and can't clear cache, need to "
                         "delete app manually"),

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "RuntimeTest.h"
 #include "TempFolder.h"
 #include "showroom/car_rp/CarPipelineAsset.h"
 #include "showroom/car_rp/CarRPTypes.h"
@@ -17,7 +18,10 @@ namespace {
 using CarRP::CarPipelineAsset;
 using Platform::Gfx::Format;
 
-TEST(PipelineAsset, NewAssetHasTheGivenDefaults) {
+// The frame-rate writes reach the runtime; each test starts from its defaults.
+class PipelineAsset : public TestSupport::RuntimeTest {};
+
+TEST_F(PipelineAsset, NewAssetHasTheGivenDefaults) {
     CarPipelineAsset asset;
     EXPECT_TRUE(asset.srpBatcher);
     EXPECT_TRUE(asset.isHDR);
@@ -39,9 +43,8 @@ TEST(PipelineAsset, NewAssetHasTheGivenDefaults) {
     EXPECT_EQ(asset.targetFrameRate(), 60);
 }
 
-TEST(PipelineAsset, LoadsByTypeNameWithItsEffectStack) {
+TEST_F(PipelineAsset, LoadsByTypeNameWithItsEffectStack) {
     CarRP::registerCarRPTypes();
-    Platform::Application::reset();
     Platform::Application::setTargetFrameRate(33);
     TestSupport::TempFolder folder;
     std::filesystem::create_directories(folder.path() / "assets");
@@ -71,18 +74,15 @@ TEST(PipelineAsset, LoadsByTypeNameWithItsEffectStack) {
     EXPECT_TRUE(asset->postProcessingAsset->isUberClip);
     // Loading stores the authored rate; it is not a write of the property.
     EXPECT_EQ(Platform::Application::targetFrameRate(), 33);
-    Platform::Application::reset();
 }
 
-TEST(PipelineAsset, TargetFrameRateWriteReachesThePlatformAtOnce) {
-    Platform::Application::reset();
+TEST_F(PipelineAsset, TargetFrameRateWriteReachesThePlatformAtOnce) {
     CarPipelineAsset asset;
     for (int fps : {1, 24, 60}) {
         asset.setTargetFrameRate(fps);
         EXPECT_EQ(asset.targetFrameRate(), fps);
         EXPECT_EQ(Platform::Application::targetFrameRate(), fps);
     }
-    Platform::Application::reset();
 }
 
 }  // namespace

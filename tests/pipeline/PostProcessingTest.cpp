@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RuntimeTest.h"
 #include "TestModules.h"
 #include "showroom/fx/Func.h"
 #include "showroom/fx/PostProcessingAsset.h"
@@ -35,12 +36,10 @@ using Platform::RenderTargetIdentifier;
 
 constexpr const char* screen = Platform::Gfx::RecordingDevice::screenName;
 
-class PostProcessing : public ::testing::Test {
+class PostProcessing : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
-        Platform::Log::setConsoleOutput(false);
         Platform::Screen::setSize(320, 180);
-        Platform::ShaderGlobals::global().clear();
         Platform::Graphics::setDevice(&device);
         camera = scene.createObject("Main Camera")->addComponent<Platform::Camera>();
         fx->matUber = std::make_shared<Platform::Material>(copyShader(), "Uber");
@@ -48,8 +47,7 @@ protected:
     }
     void TearDown() override {
         for (const auto& d : device.diagnostics()) ADD_FAILURE() << d.message;
-        Platform::Graphics::setDevice(nullptr);
-        Platform::ShaderGlobals::global().clear();
+        RuntimeTest::TearDown();
     }
 
     static std::shared_ptr<Platform::Shader> copyShader() {

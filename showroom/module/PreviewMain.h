@@ -10,7 +10,7 @@
 #include "showroom/common/AMain.h"
 #include "platform/render/Material.h"
 
-namespace Showroom::Preview {
+namespace Showroom {
 
 class PreviewMain final : public Common::AMain {
 public:
@@ -28,4 +28,4 @@ private:
     std::shared_ptr<Platform::Material> reflectionFilter_;
 };
 
-}  // namespace Showroom::Preview
+}  // namespace Showroom
