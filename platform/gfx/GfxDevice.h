@@ -78,6 +78,11 @@ public:
     // Resources still alive: for leak checks in tests.
     std::size_t aliveTextures();
     std::size_t aliveBuffers();
+    std::size_t alivePrograms();
+
+    // Outside a frame: destroys what the release queue holds and gives back memory kept for reuse
+    // (pooled targets), so that a stopped module leaves nothing of its own on the device.
+    void collect();
 
     // Refusals since the last clear, in order; each one was also written to the log as an error.
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
@@ -111,6 +116,8 @@ protected:
 
     // Called by setVSyncCount when the count changes.
     virtual void vSyncChanged(int /*count*/) {}
+    // Called by collect(): backends give back what they keep for reuse.
+    virtual void releaseCached() {}
 
 private:
 #define SHOWROOM_GFX_PREPARE_DECL(Name) bool prepare(const cmd::Name& c);
@@ -127,6 +134,8 @@ private:
     // Ends the open pass when it renders into `h`, so that its resolve and store happen first.
     void endPassUsing(TextureHandle h);
     void endPass();
+    // Runs the destroy commands of the release queue.
+    void drainReleases();
 
     struct Retired {
         std::string name;

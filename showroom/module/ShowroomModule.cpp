@@ -92,6 +92,7 @@ bool ShowroomModule::start(const Platform::ModuleConfig& config, Platform::Gfx::
             Controller::App::API_Bridge::onErrorLog(text, stackTrace);
     });
     running_ = true;
+    device_ = &device;
     build(device);
     return true;
 }
@@ -216,9 +217,13 @@ void ShowroomModule::stop() {
     main_ = nullptr;
     loader_ = nullptr;
     pipelineAsset_.reset();
-    std::unique_lock gate(inputGate_);
-    acceptsInput_ = false;
-    Platform::Runtime::current().reset();
+    {
+        std::unique_lock gate(inputGate_);
+        acceptsInput_ = false;
+        Platform::Runtime::current().reset();
+    }
+    device_->collect();
+    device_ = nullptr;
 }
 
 }  // namespace Showroom

@@ -87,8 +87,9 @@ public:
     void pause();
     void resume();
 
-    // Destroys the scene and the pipeline and resets the runtime; the device and the host are the
-    // caller's again. Does nothing when not running.
+    // Destroys the scene and the pipeline, resets the runtime and gives the device back without any
+    // object of the module (GfxDevice::collect); the device and the host are the caller's again. Does
+    // nothing when not running.
     void stop();
 
     // Runs at the start of every frame before the input is sampled (window events). Main thread.
@@ -111,6 +112,7 @@ private:
     void frameStart();
 
     Platform::ModuleConfig config_;
+    Platform::Gfx::GfxDevice* device_ = nullptr;
     std::unique_ptr<Platform::Scene> scene_;
     std::unique_ptr<Platform::Player> player_;
     std::shared_ptr<CarRP::CarPipelineAsset> pipelineAsset_;

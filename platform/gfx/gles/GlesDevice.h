@@ -104,6 +104,7 @@ private:
 
     // Window only: the swap interval (0 presents at once; n waits for n vertical blanks).
     void vSyncChanged(int count) override;
+    void releaseCached() override;
 
 #define SHOWROOM_GFX_EXECUTE_OVERRIDE(Name) void execute(const cmd::Name& c) override;
     SHOWROOM_GFX_COMMANDS(SHOWROOM_GFX_EXECUTE_OVERRIDE)
