@@ -66,6 +66,8 @@ public:
     virtual const DeviceCaps& caps() const = 0;
     // Size of the screen (the window, or the offscreen screen) in pixels.
     virtual glm::ivec2 screenSize() const = 0;
+    // The offscreen screen becomes `size` pixels (a window's screen follows its window instead).
+    virtual void resizeScreen(glm::ivec2 /*size*/) {}
 
     // Handles exist from here; the GPU objects are made when their Create/Acquire command runs.
     BufferHandle allocateBuffer(std::string name);

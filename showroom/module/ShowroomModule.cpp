@@ -164,8 +164,14 @@ void ShowroomModule::requestQuit() {
 }
 
 void ShowroomModule::resize(glm::ivec2 size) {
-    if (!running_ || size.x <= 0 || size.y <= 0) return;
-    Platform::Screen::setSize(size.x, size.y);
+    if (!running_) return;
+    if (size.x <= 0 || size.y <= 0) {
+        Platform::Log::error("resize(" + std::to_string(size.x) + ", " + std::to_string(size.y) + "): the surface size must be positive");
+        return;
+    }
+    device_->resizeScreen(size);
+    const glm::ivec2 actual = device_->screenSize();
+    Platform::Screen::setSize(actual.x, actual.y);
     CarRP::CarPipeline::startRender(cameraRenderSeconds);
 }
 

@@ -74,7 +74,8 @@ public:
     void run();
     void requestQuit();
 
-    // The surface is now `size` pixels: the screen and the cameras follow in the next frame.
+    // The surface is now `size` pixels: an offscreen screen is resized, the cameras follow in the next
+    // frame. A size that is not positive is refused with an error (which reaches the host).
     void resize(glm::ivec2 size);
 
     // Any thread. Positions are pixels from the bottom left of the surface; ignored while stopped.

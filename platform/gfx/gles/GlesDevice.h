@@ -62,7 +62,7 @@ public:
     const DeviceCaps& caps() const override { return caps_; }
     glm::ivec2 screenSize() const override;
     // Offscreen only: reallocates the screen at the new size (its content is lost).
-    void resizeScreen(glm::ivec2 size);
+    void resizeScreen(glm::ivec2 size) override;
     // "surfaceless", "default display, pbuffer" or "window".
     const std::string& contextKind() const;
     GlesStats stats() const;
