@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/assets/AssetBundleSet.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Player.h"
@@ -21,6 +22,7 @@
 #include "showroom/car_rp/CarRPTypes.h"
 #include "showroom/common/CarContentTypes.h"
 #include "showroom/controller/ControllerTypes.h"
+#include "showroom/controller/VersionAsset.h"
 #include "showroom/controller_app/API_Bridge.h"
 #include "showroom/controller_app/LoaderOuterController.h"
 #include "showroom/fx/FXTypes.h"
@@ -59,6 +61,22 @@ void ShowroomModule::registerTypes() {
         Controller::App::registerLoaderTypes();
         XInput::registerXInputTypes();
     });
+}
+
+std::shared_ptr<Controller::VersionAsset> ShowroomModule::bundleVersion(const std::filesystem::path& commonBundle, std::string& error) {
+    registerTypes();
+    Platform::AssetBundleSet set;
+    auto* bundle = set.openFile(commonBundle, error, commonBundle.filename().string());
+    if (!bundle) return nullptr;
+    auto version = bundle->loadAsset<Controller::VersionAsset>(error);
+    if (!version) return nullptr;
+    // A copy, so that the record outlives the bundle set.
+    auto copy = std::make_shared<Controller::VersionAsset>();
+    copy->year = version->year;
+    copy->month = version->month;
+    copy->day = version->day;
+    copy->version = version->version;
+    return copy;
 }
 
 bool ShowroomModule::start(const Platform::ModuleConfig& config, Platform::Gfx::GfxDevice& device,

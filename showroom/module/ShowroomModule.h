@@ -14,6 +14,7 @@
 // a time (the runtime and the module's statics are process-wide).
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <shared_mutex>
@@ -41,6 +42,9 @@ class InputMgr;
 namespace CarRP {
 class CarPipelineAsset;
 }
+namespace Controller {
+class VersionAsset;
+}
 namespace Controller::App {
 class LoaderOuterController;
 }
@@ -59,6 +63,9 @@ public:
 
     // Registers every content type the module's files name; once per process, any later call does nothing.
     static void registerTypes();
+    // The version record a common bundle carries (what the loader expects of the car and lighting
+    // bundles beside it, until the start-up scene authors it); null with `error` when it cannot be read.
+    static std::shared_ptr<Controller::VersionAsset> bundleVersion(const std::filesystem::path& commonBundle, std::string& error);
 
     // Starts on `device` (which must outlive the module's run) at the device's screen size, with `host`
     // as the host transport (null: no host; callbacks then only log "... not found"). Empty folders of
