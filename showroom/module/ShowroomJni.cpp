@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -53,7 +54,7 @@ std::string toString(JNIEnv* env, jstring text) {
 jstring toJava(JNIEnv* env, const std::string& text) { return env->NewStringUTF(text.c_str()); }
 
 // The built-in content next to the library: <lib>/../share/showroom/content (an installed tree) or
-// <lib>/content; else the usual search (ModuleConfig::findContentFolder).
+// <lib>/content; empty when neither exists (then the usual search, ModuleConfig::findContentFolder).
 fs::path contentNextToLibrary() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&contentNextToLibrary), &info) && info.dli_fname) {
@@ -76,7 +77,8 @@ jstring JNICALL nativeStart(JNIEnv* env, jclass, jstring dataFolder, jstring cac
     Platform::ModuleConfig config;
     config.dataFolder = toString(env, dataFolder);
     config.cacheFolder = toString(env, cacheFolder);
-    config.contentFolder = contentNextToLibrary();
+    // $SHOWROOM_CONTENT_DIR, when set, wins (ModuleConfig::findContentFolder reads it).
+    if (!std::getenv("SHOWROOM_CONTENT_DIR")) config.contentFolder = contentNextToLibrary();
     if (config.dataFolder.empty() || config.cacheFolder.empty()) {
         error = "start: the data and the cache folder must be given";
         Platform::Log::error(error);
