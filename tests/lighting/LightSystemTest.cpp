@@ -27,6 +27,7 @@
 #include "showroom/xrp/XPipeline.h"
 #include "showroom/xrp/Const.h"
 #include "LightingTestSupport.h"
+#include "LogCapture.h"
 #include "RuntimeTest.h"
 
 using Platform::Color;
@@ -49,18 +50,6 @@ std::vector<glm::vec4> vectors(int count, float base) {
 glm::vec4 global(const char* name) { return Shader::getGlobalVector(Platform::PropertyId::of(name)); }
 
 std::shared_ptr<Platform::Texture> globalTexture(int id) { return ShaderGlobals::global().values().getTexture(id); }
-
-// Collects warnings for the length of a test.
-struct WarningLog {
-    WarningLog() {
-        id = Platform::Log::addListener([this](const std::string& text, const std::string&, Platform::LogType type) {
-            if (type == Platform::LogType::Warning) warnings.push_back(text);
-        });
-    }
-    ~WarningLog() { Platform::Log::removeListener(id); }
-    std::uint64_t id;
-    std::vector<std::string> warnings;
-};
 
 class LightSystemTest : public TestSupport::RuntimeTest {};
 
@@ -123,12 +112,12 @@ TEST_F(LightSystemTest, SHWritesSetTheNamedGlobalsInOrder) {
 }
 
 TEST_F(LightSystemTest, SHBeyondTenIsIgnoredWithAWarning) {
-    WarningLog log;
+    TestSupport::LogCapture log;
     const auto v = vectors(12, 50);
     LightSystem::setSH(v);
     EXPECT_EQ(global("SH11"), glm::vec4(59, 9, -9, 1));
-    ASSERT_EQ(log.warnings.size(), 1u);
-    EXPECT_NE(log.warnings[0].find("12 vectors"), std::string::npos) << log.warnings[0];
+    ASSERT_EQ(log.warnings().size(), 1u);
+    EXPECT_NE(log.warnings()[0].find("12 vectors"), std::string::npos) << log.warnings()[0];
 }
 
 namespace {
@@ -218,12 +207,12 @@ TEST_F(XLightingTest, LightingCarAlsoBindsTheGlassMap) {
 }
 
 TEST_F(XLightingTest, MoreThanTenSHVectorsSetTheFirstTenWithAWarning) {
-    WarningLog log;
+    TestSupport::LogCapture log;
     auto* light = make<XRP::XLighting>({0, 0, 0});
     light->SH = vectors(11, 80);
     light->sceneObject()->setActive(true);
     EXPECT_EQ(global("SH11"), glm::vec4(89, 9, -9, 1));
-    EXPECT_EQ(log.warnings.size(), 1u);
+    EXPECT_EQ(log.warnings().size(), 1u);
 }
 
 TEST(LightingTypes, ComponentsAreMadeByTheirNames) {

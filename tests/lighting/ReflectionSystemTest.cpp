@@ -22,6 +22,7 @@
 #include "showroom/xrp/PropertyXRP.h"
 #include "showroom/xrp/ReflectionSystem.h"
 #include "LightingTestSupport.h"
+#include "LogCapture.h"
 #include "RuntimeTest.h"
 
 using Platform::CubemapFace;
@@ -289,13 +290,13 @@ TEST_F(ReflectionSystemTest, NothingHappensWithoutATarget) {
     EXPECT_TRUE(device.draws().empty());
     EXPECT_FALSE(Platform::ShaderGlobals::global().values().has(XRP::PropertyXRP::_ReflMapDefault));
 
-    LightingTest::ErrorLog log;
+    TestSupport::LogCapture log;
     ReflectionSystem::setup(nullptr, mat);
     EXPECT_FALSE(ReflectionSystem::rt());
-    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors().size(), 1u);
     ReflectionSystem::setup(LightingTest::cube(8), nullptr);
     EXPECT_FALSE(ReflectionSystem::rt());
-    EXPECT_EQ(log.errors.size(), 2u);
+    EXPECT_EQ(log.errors().size(), 2u);
     ReflectionSystem::update();
     EXPECT_FALSE(ReflectionSystem::process());
     EXPECT_TRUE(device.draws().empty());

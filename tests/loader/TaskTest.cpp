@@ -8,6 +8,7 @@
 
 #include "platform/assets/Task.h"
 #include "platform/core/Log.h"
+#include "LogCapture.h"
 
 using namespace Platform;
 
@@ -116,9 +117,7 @@ TEST(TaskTest, TasksStartedByTasksRunFromTheNextStep) {
 }
 
 TEST(TaskTest, AThrowingTaskIsLoggedAndEnds) {
-    Log::setConsoleOutput(false);
-    std::vector<std::string> logged;
-    const auto listener = Log::addListener([&](const std::string& text, const std::string&, LogType) { logged.push_back(text); });
+    TestSupport::LogCapture log;
     TaskRunner runner;
     auto thrower = []() -> Task {
         co_await nextFrame();
@@ -126,8 +125,8 @@ TEST(TaskTest, AThrowingTaskIsLoggedAndEnds) {
     };
     runner.start(thrower());
     runner.step(0.1);
-    Log::removeListener(listener);
     EXPECT_EQ(runner.count(), 0u);
+    const auto logged = log.of(LogType::Exception);
     ASSERT_FALSE(logged.empty());
     EXPECT_NE(logged.back().find("Task failed: broken step"), std::string::npos) << logged.back();
 }

@@ -65,12 +65,7 @@ protected:
         return m;
     }
     Platform::MeshRenderer* place(const std::string& name, const glm::vec3& position, std::shared_ptr<Platform::Material> mat) {
-        auto object = scene.createObject(name);
-        object->transform().setPosition(position);
-        auto r = object->addComponent<Platform::MeshRenderer>();
-        r->setMesh(cube);
-        r->setSharedMaterial(std::move(mat));
-        return r;
+        return TestSupport::placeRenderer(scene, name, position, cube, std::move(mat));
     }
 
     // Makes the asset active; the render loop creates the pipeline at the next frame.

@@ -48,12 +48,7 @@ protected:
     }
     Platform::MeshRenderer* place(const std::string& name, const glm::vec3& position,
                                   std::shared_ptr<Platform::Material> mat) {
-        auto object = scene.createObject(name);
-        object->transform().setPosition(position);
-        auto r = object->addComponent<Platform::MeshRenderer>();
-        r->setMesh(cube);
-        r->setSharedMaterial(std::move(mat));
-        return r;
+        return placeRenderer(scene, name, position, cube, std::move(mat));
     }
     Platform::CullingResults cullMain() {
         Platform::CullingParameters p;
