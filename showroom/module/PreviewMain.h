@@ -1,8 +1,10 @@
 #pragma once
-// The preview's root component: takes the car and the lighting set from the loader and applies the
-// lighting set to the renderer, its SH coefficients through LightSystem and its environment texture as
-// the reflection source of ReflectionSystem (filtered with the built-in "ReflectionFilter" shader, and
-// bound for the glass as well), whose refresh it then steps once per frame. The full application's root replaces it. Main thread only.
+// The module's interim root component (ShowroomModule builds it until the application root lands): takes
+// the car and the lighting set from the loader and applies the lighting set to the renderer, its SH
+// coefficients through LightSystem and its environment texture as the reflection source of
+// ReflectionSystem (filtered with the built-in "ReflectionFilter" shader, and bound for the glass as
+// well), whose refresh it then steps once per frame. The full application's root replaces it. Main
+// thread only.
 
 #include <filesystem>
 #include <memory>
