@@ -23,7 +23,13 @@ const bool resetHooked = Platform::Runtime::current().addResetHook([] {
     bridgeClass.store(nullptr, std::memory_order_release);
 });
 
-API_Bridge_Interface* target() { return api.load(std::memory_order_acquire); }
+// Without a command set (a module started before its command interface exists) a command is refused
+// through the transport's error (IllegalArgumentException in Java) instead of reaching a null object.
+API_Bridge_Interface* target() {
+    auto* commands = api.load(std::memory_order_acquire);
+    if (!commands) throw Platform::HostError("the module has no command interface yet");
+    return commands;
+}
 
 void send(std::string_view callback, std::initializer_list<Platform::HostValue> args) {
     try {

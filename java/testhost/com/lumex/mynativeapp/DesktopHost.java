@@ -93,6 +93,15 @@ public final class DesktopHost {
             }
         }
 
+        // Until the command interface exists, a command is refused through the bridge, never crashed on.
+        boolean noCommands = false;
+        try {
+            listener.isCarReady("DemoSedan");
+        } catch (IllegalArgumentException e) {
+            noCommands = e.getMessage().contains("no command interface");
+        }
+        check(noCommands, "round " + round + ": a command before the command interface exists is refused");
+
         ShowroomModule.stop();
         // The listener kept beyond the stop names nothing any more: calls are refused, not crashed on.
         boolean refused = false;
