@@ -93,6 +93,14 @@ public final class DesktopHost {
             }
         }
 
+        // A resize reaches the offscreen surface before the next frame.
+        ShowroomModule.resize(160, 90);
+        File small = frames.resolve("host-frame-" + round + "-small.png").toFile();
+        String resized = ShowroomModule.saveFrame(small.getPath());
+        BufferedImage smallImage = resized == null ? ImageIO.read(small) : null;
+        check(smallImage != null && smallImage.getWidth() == 160 && smallImage.getHeight() == 90,
+              "round " + round + ": the frame after resize(160, 90) is 160x90: " + resized);
+
         // Until the command interface exists, a command is refused through the bridge, never crashed on.
         boolean noCommands = false;
         try {
