@@ -1,13 +1,15 @@
-// Resident memory over repeated module runs: 20 cycles, each starting the module offscreen (320x180),
-// loading the demo sedan from the built-in bundles, drawing frames until the picture settles and
-// stopping. Reports the resident set after the first and the last stop and the growth between them,
-// with descriptors and threads after the last stop (they must equal the first's).
+// Resident memory over repeated module runs: 20 cycles, each starting the module (320x180), loading the
+// demo sedan from the built-in bundles, drawing frames until the picture settles and stopping. Reports
+// the resident set after the first and the last stop and the growth between them, with descriptors and
+// threads after the last stop (they must equal the first's). Once on the GLES device (llvmpipe), once on
+// the recording device, which keeps no driver state: the difference is what the GL driver keeps.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -18,6 +20,7 @@
 #include "apps/preview/PreviewSession.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/gles/GlesDevice.h"
+#include "platform/gfx/recording/RecordingDevice.h"
 
 namespace {
 
@@ -45,16 +48,9 @@ std::size_t entries(const char* folder) {
 
 constexpr int cycles = 20;
 
-void ModuleStartStopWithACar(benchmark::State& state) {
+void cycleModule(benchmark::State& state, Platform::Gfx::GfxDevice* device, const std::function<void()>& afterCycle) {
     Platform::Log::setConsoleOutput(false);
     std::string error;
-    Platform::Gfx::Gles::GlesDeviceConfig config;
-    config.screenSize = {320, 180};
-    auto device = Platform::Gfx::Gles::GlesDevice::create(config, error);
-    if (!device) {
-        state.SkipWithError(("no GLES device: " + error).c_str());
-        return;
-    }
     const auto work = std::filesystem::temp_directory_path() / ("module-bench-" + std::to_string(::getpid()));
     double first = 0, last = 0, peak = 0;
     std::size_t firstFds = 0, firstThreads = 0, lastFds = 0, lastThreads = 0;
@@ -74,6 +70,7 @@ void ModuleStartStopWithACar(benchmark::State& state) {
                 session.settle(1.0f / 30.0f);
                 peak = std::max(peak, residentKiB());
             }
+            afterCycle();
             // Heap pages the allocator keeps for reuse are returned first, so that the figure shows what
             // the process still holds rather than how glibc caches freed memory.
             malloc_trim(0);
@@ -101,6 +98,25 @@ void ModuleStartStopWithACar(benchmark::State& state) {
     state.counters["threads_last"] = double(lastThreads);
 }
 
+void ModuleStartStopWithACar(benchmark::State& state) {
+    std::string error;
+    Platform::Gfx::Gles::GlesDeviceConfig config;
+    config.screenSize = {320, 180};
+    auto device = Platform::Gfx::Gles::GlesDevice::create(config, error);
+    if (!device) {
+        state.SkipWithError(("no GLES device: " + error).c_str());
+        return;
+    }
+    cycleModule(state, device.get(), [] {});
+}
+
+void ModuleStartStopWithACarOnTheRecordingDevice(benchmark::State& state) {
+    Platform::Gfx::RecordingDevice device({320, 180});
+    // The records of a cycle are the test device's, not the module's: dropped after each stop.
+    cycleModule(state, &device, [&] { device.clearRecords(); });
+}
+
 }  // namespace
 
 BENCHMARK(ModuleStartStopWithACar)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ModuleStartStopWithACarOnTheRecordingDevice)->Iterations(1)->Unit(benchmark::kSecond);
