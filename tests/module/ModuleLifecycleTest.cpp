@@ -1,7 +1,8 @@
 // The module stopped and started again in one process: every start loads a car, draws frames and
-// stops; afterwards the device holds nothing of the module, no runtime part is left, and the process
-// has the same file descriptors and threads as after the first cycle (which may make one-time process
-// state such as libcurl's). Input from another thread while the module stops is dropped, not raced.
+// stops; afterwards no engine object, nothing on the device and no runtime part is left of the module,
+// and the process has the same file descriptors and threads as after the first cycle (which may make
+// one-time process state such as libcurl's). Input from another thread while the module starts and
+// stops is dropped, not raced.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "ProcessCounts.h"
 #include "apps/preview/PreviewSession.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
 #include "platform/core/Runtime.h"
 #include "platform/gfx/gles/GlesDevice.h"
 #include "showroom/controller_app/LoaderOuterController.h"
@@ -30,17 +32,17 @@ using Showroom::Preview::PreviewSession;
 constexpr float frameTime = 1.0f / 30.0f;
 
 struct Held {
-    std::size_t textures, buffers, programs, fds, threads, parts;
+    std::size_t objects, textures, buffers, programs, fds, threads, parts;
     friend bool operator==(const Held&, const Held&) = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Held& h) {
-    return out << "{textures " << h.textures << ", buffers " << h.buffers << ", programs " << h.programs << ", fds "
+    return out << "{objects " << h.objects << ", textures " << h.textures << ", buffers " << h.buffers << ", programs " << h.programs << ", fds "
                << h.fds << ", threads " << h.threads << ", runtime parts " << h.parts << "}";
 }
 
 Held held(Platform::Gfx::GfxDevice& device) {
-    return {device.aliveTextures(), device.aliveBuffers(), device.alivePrograms(), TestSupport::openFileDescriptors(),
+    return {Platform::Object::liveCount(), device.aliveTextures(), device.aliveBuffers(), device.alivePrograms(), TestSupport::openFileDescriptors(),
             TestSupport::threads(), Platform::Runtime::current().partCount()};
 }
 
@@ -87,6 +89,7 @@ TEST_F(ModuleLifecycle, EveryStopGivesBackWhatTheStartTook) {
     const Held fresh = held(*device);
     cycle();
     const Held first = held(*device);
+    EXPECT_EQ(first.objects, fresh.objects);
     EXPECT_EQ(first.textures, fresh.textures);
     EXPECT_EQ(first.buffers, fresh.buffers);
     EXPECT_EQ(first.programs, fresh.programs);
