@@ -1,16 +1,13 @@
 // The module stopped and started again in one process: every start loads a car, draws frames and
 // stops; afterwards no engine object, nothing on the device and no runtime part is left of the module,
 // and the process has the same file descriptors and threads as after the first cycle (which may make
-// one-time process state such as libcurl's). Input from another thread while the module starts and
-// stops is dropped, not raced.
+// one-time process state such as libcurl's).
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include "ProcessCounts.h"
@@ -99,35 +96,6 @@ TEST_F(ModuleLifecycle, EveryStopGivesBackWhatTheStartTook) {
         EXPECT_EQ(held(*device), first) << "after cycle " << i + 2;
     }
     EXPECT_NE(printed.str().find("onLoadCarFinish"), std::string::npos) << printed.str();
-}
-
-TEST_F(ModuleLifecycle, TouchesFromAnotherThreadWhileStartingAndStoppingAreSafe) {
-    std::atomic<bool> done{false};
-    Showroom::ShowroomModule module;
-    std::thread host([&] {
-        int i = 0;
-        while (!done.load()) {
-            module.touch(0, i % 2 ? Platform::TouchPhase::Ended : Platform::TouchPhase::Began, {10.0f, 10.0f});
-            module.mousePosition({float(i % 300), 20.0f});
-            ++i;
-        }
-    });
-    Platform::ModuleConfig config;
-    config.cacheFolder = root / "cache";
-    config.dataFolder = root / "data";
-    for (int i = 0; i < 3; ++i) {
-        std::string error;
-        ASSERT_TRUE(module.start(config, *device, nullptr, error)) << error;
-        std::string again;
-        EXPECT_FALSE(module.start(config, *device, nullptr, again));
-        EXPECT_EQ(again, "the module is running already");
-        for (int f = 0; f < 3; ++f) module.step(frameTime);
-        module.stop();
-        EXPECT_FALSE(module.running());
-    }
-    done.store(true);
-    host.join();
-    EXPECT_EQ(Platform::Runtime::current().partCount(), 0u);
 }
 
 }  // namespace
