@@ -23,6 +23,8 @@ function(showroom_test name)
   cmake_parse_arguments(PARSE_ARGV 1 T "CONCURRENCY;GPU" "LABEL" "SOURCES;LIBS;ENVIRONMENT")
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock showroom_warnings)
+  # The shared helpers and the base fixture (tests/support) are included by file name.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   set(labels ${T_LABEL})
   set(environment ${T_ENVIRONMENT})
   if(T_CONCURRENCY)

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "showroom/controller_app/LoaderOuterController.h"
+#include "showroom/module/ShowroomModule.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/AssetBundleSet.h"
 
@@ -83,18 +84,7 @@ bool BuiltinBundles::check(const fs::path& folder, const std::string& car, std::
 }
 
 std::shared_ptr<Controller::VersionAsset> BuiltinBundles::readVersion(const fs::path& folder, std::string& error) {
-    Platform::AssetBundleSet set;
-    auto* bundle = set.openFile(folder / "common.ab", error, "common.ab");
-    if (!bundle) return nullptr;
-    auto version = bundle->loadAsset<Controller::VersionAsset>(error);
-    if (!version) return nullptr;
-    // A copy, so that the record outlives the bundle set.
-    auto copy = std::make_shared<Controller::VersionAsset>();
-    copy->year = version->year;
-    copy->month = version->month;
-    copy->day = version->day;
-    copy->version = version->version;
-    return copy;
+    return ShowroomModule::bundleVersion(folder / "common.ab", error);
 }
 
 bool BuiltinBundles::serve(Platform::BundleServer& server, const fs::path& folder, std::string& error) {

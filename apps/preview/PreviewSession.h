@@ -1,12 +1,11 @@
 #pragma once
-// One preview of one car, shared by the runner and the viewer: the module started on a given device
-// with a scene of a main camera, the orbit camera (CamController) driven by the input manager, the car
-// pipeline, the preview root and the car loader; the in-process host that prints every callback; the
-// loopback server with the built-in bundles. A load runs on the player's frames until the car is shown
-// (activated, the camera placed from its preset) or the loader reported an error.
+// One preview of one car, shared by the runner and the viewer: the module (ShowroomModule) started on a
+// given device with the in-process host that prints every callback, the loopback server with the
+// built-in bundles that the module's loader downloads from, and the camera framing of the car. A load
+// runs on the module's frames until the car is shown (activated, the camera placed to fit it) or the
+// loader reported an error.
 //
-// Main thread only. One session per process at a time (the pipeline, the bridge and the reflection
-// system are process-wide).
+// Main thread only. One session per process at a time (one module runs at a time).
 
 #include <cstdint>
 #include <filesystem>
@@ -17,32 +16,15 @@
 
 #include "showroom/car_rp/ERenderState.h"
 #include "platform/core/ModuleConfig.h"
-#include "platform/core/Player.h"
-#include "platform/core/Scene.h"
+#include "showroom/module/ShowroomModule.h"
 #include "showroom/x_input/CamPreset.h"
 
 namespace Platform {
 class BundleServer;
-class Camera;
 class InProcessHost;
-namespace Gfx {
-class GfxDevice;
-}
 }  // namespace Platform
-namespace XInput {
-class CamController;
-class InputMgr;
-}  // namespace XInput
-namespace CarRP {
-class CarPipelineAsset;
-}
-namespace Controller::App {
-class LoaderOuterController;
-}
 
 namespace Showroom::Preview {
-
-class PreviewMain;
 
 class PreviewSession {
 public:
@@ -86,7 +68,7 @@ public:
     void run();
 
     // Runs at the start of every frame before the input is sampled (window events).
-    void setBeforeInput(std::function<void()> hook) { beforeInput_ = std::move(hook); }
+    void setBeforeInput(std::function<void()> hook) { module_.setBeforeInput(std::move(hook)); }
 
     // The front three-quarter view of the car: the default preset's angles from the car's front, centred
     // on the bounds of its visible renderers and far enough that the car fits the screen.
@@ -104,39 +86,27 @@ public:
     std::string renderStateName() const;
     static const char* renderStateName(CarRP::ERenderState state);
 
-    Platform::Player& player() { return player_; }
-    Platform::Scene& scene() { return scene_; }
-    Platform::Camera& camera() const { return *camera_; }
-    XInput::CamController& camController() const { return *camController_; }
-    XInput::InputMgr& inputMgr() const { return *inputMgr_; }
-    Controller::App::LoaderOuterController& loader() const { return *loader_; }
+    ShowroomModule& showroom() { return module_; }
+    Platform::Player& player() { return module_.player(); }
+    Platform::Scene& scene() { return module_.scene(); }
+    Platform::Camera& camera() const { return module_.camera(); }
+    XInput::CamController& camController() const { return module_.camController(); }
+    XInput::InputMgr& inputMgr() const { return module_.inputMgr(); }
+    Controller::App::LoaderOuterController& loader() const { return module_.loader(); }
     Platform::InProcessHost& host() const { return *host_; }
-    const Platform::ModuleConfig& module() const { return module_; }
+    const Platform::ModuleConfig& module() const { return module_.config(); }
 
 private:
-    void frameStart();
     void updateLoad();
     void showCar();
 
-    Platform::Scene scene_;
-    Platform::Player player_{scene_};
-    Platform::ModuleConfig module_;
+    ShowroomModule module_;
     std::filesystem::path cacheFolder_;
     std::string car_;
     std::shared_ptr<Platform::InProcessHost> host_;
     std::unique_ptr<Platform::BundleServer> server_;
-    std::shared_ptr<CarRP::CarPipelineAsset> pipelineAsset_;
-    Platform::Camera* camera_ = nullptr;
-    XInput::CamController* camController_ = nullptr;
-    std::unique_ptr<XInput::InputMgr> inputMgr_;
-    PreviewMain* main_ = nullptr;
-    Controller::App::LoaderOuterController* loader_ = nullptr;
-    std::function<void()> beforeInput_;
     LoadState loadState_ = LoadState::Idle;
     std::string loadError_;
-    std::uint64_t cameraChange_ = 0;
-    std::uint64_t logListener_ = 0;
-    bool started_ = false;
 };
 
 }  // namespace Showroom::Preview

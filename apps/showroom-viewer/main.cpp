@@ -13,7 +13,9 @@
 #include "apps/preview/PreviewSession.h"
 #include "apps/showroom-viewer/ViewerWindow.h"
 #include "showroom/controller_app/LoaderOuterController.h"
+#include "platform/core/Player.h"
 #include "platform/gfx/gles/GlesDevice.h"
+#include "platform/input/Input.h"
 
 namespace {
 

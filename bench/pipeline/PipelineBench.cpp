@@ -11,6 +11,7 @@
 #include "showroom/car_rp/CarPipelineAsset.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/PropertyId.h"
 #include "platform/core/Player.h"
 #include "platform/core/Scene.h"
@@ -34,8 +35,7 @@ constexpr glm::ivec2 kScreen{320, 180};
 struct BenchScene {
     BenchScene(int renderers, bool lazy) {
         Platform::Log::setConsoleOutput(false);
-        Platform::RenderPipelineManager::reset();
-        Platform::Application::reset();
+        Platform::Runtime::current().reset();
         Platform::Screen::setSize(kScreen.x, kScreen.y);
         Platform::Graphics::setDevice(&device);
         player = std::make_unique<Platform::Player>(scene);
@@ -61,10 +61,7 @@ struct BenchScene {
         asset->isLazyRender = lazy;
         Platform::RenderPipelineManager::setActiveAsset(asset);
     }
-    ~BenchScene() {
-        Platform::RenderPipelineManager::reset();
-        Platform::Application::reset();
-    }
+    ~BenchScene() { Platform::Runtime::current().reset(); }
 
     // One frame after `dt` seconds; returns its draw calls.
     std::size_t frame(float dt) {

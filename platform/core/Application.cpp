@@ -4,56 +4,54 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/Runtime.h"
+
 namespace Platform {
 namespace {
 
 constexpr int kDefaultFrameRate = 60;
 
-// Written from any thread (frame-rate policy) and read by the player each frame.
-std::atomic<int> gTargetFrameRate{kDefaultFrameRate};
-std::atomic<int> gVSync{0};
-// Main thread only.
-bool gPaused = false;
-std::mutex gListenerMutex;
-std::uint64_t gNextListener = 1;
-std::vector<std::pair<std::uint64_t, Application::PauseListener>> gListeners;
+struct State {
+    // Written from any thread (frame-rate policy) and read by the player each frame.
+    std::atomic<int> targetFrameRate{kDefaultFrameRate};
+    std::atomic<int> vSync{0};
+    // Main thread only.
+    bool paused = false;
+    std::mutex listenerMutex;
+    std::uint64_t nextListener = 1;
+    std::vector<std::pair<std::uint64_t, Application::PauseListener>> listeners;
+};
+
+State& state() { return Runtime::current().part<State>(); }
 
 }  // namespace
 
-int Application::targetFrameRate() { return gTargetFrameRate.load(std::memory_order_relaxed); }
-void Application::setTargetFrameRate(int fps) { gTargetFrameRate.store(fps, std::memory_order_relaxed); }
-int Application::vSyncCount() { return gVSync.load(std::memory_order_relaxed); }
-void Application::setVSyncCount(int count) { gVSync.store(count < 0 ? 0 : count, std::memory_order_relaxed); }
-bool Application::isPaused() { return gPaused; }
+int Application::targetFrameRate() { return state().targetFrameRate.load(std::memory_order_relaxed); }
+void Application::setTargetFrameRate(int fps) { state().targetFrameRate.store(fps, std::memory_order_relaxed); }
+int Application::vSyncCount() { return state().vSync.load(std::memory_order_relaxed); }
+void Application::setVSyncCount(int count) { state().vSync.store(count < 0 ? 0 : count, std::memory_order_relaxed); }
+bool Application::isPaused() { return state().paused; }
 
 std::uint64_t Application::addPauseListener(PauseListener listener) {
-    std::lock_guard lock(gListenerMutex);
-    gListeners.emplace_back(gNextListener, std::move(listener));
-    return gNextListener++;
+    std::lock_guard lock(state().listenerMutex);
+    state().listeners.emplace_back(state().nextListener, std::move(listener));
+    return state().nextListener++;
 }
 
 void Application::removePauseListener(std::uint64_t id) {
-    std::lock_guard lock(gListenerMutex);
-    std::erase_if(gListeners, [id](const auto& entry) { return entry.first == id; });
+    std::lock_guard lock(state().listenerMutex);
+    std::erase_if(state().listeners, [id](const auto& entry) { return entry.first == id; });
 }
 
 void Application::setPaused(bool paused) {
-    if (gPaused == paused) return;
-    gPaused = paused;
+    if (state().paused == paused) return;
+    state().paused = paused;
     std::vector<PauseListener> listeners;
     {
-        std::lock_guard lock(gListenerMutex);
-        for (const auto& entry : gListeners) listeners.push_back(entry.second);
+        std::lock_guard lock(state().listenerMutex);
+        for (const auto& entry : state().listeners) listeners.push_back(entry.second);
     }
     for (const auto& listener : listeners) listener(paused);
-}
-
-void Application::reset() {
-    gTargetFrameRate.store(kDefaultFrameRate);
-    gVSync.store(0);
-    gPaused = false;
-    std::lock_guard lock(gListenerMutex);
-    gListeners.clear();
 }
 
 }  // namespace Platform

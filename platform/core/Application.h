@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide application state that the module's code adjusts: the target frame rate, the vertical
 // sync switch, and pause/resume. The Player honours the frame rate; the host's entry points raise
-// pause and resume.
+// pause and resume. Its state is a part of the Runtime.
 
 #include <cstdint>
 #include <functional>
@@ -26,9 +26,6 @@ public:
     static void removePauseListener(std::uint64_t id);
     // Called by the module's entry points on the main thread; repeated calls with the same state do nothing.
     static void setPaused(bool paused);
-
-    // Restores the defaults (tests; a new module start).
-    static void reset();
 };
 
 }  // namespace Platform

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
-#include <execinfo.h>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#if defined(__ANDROID__)
+#include <dlfcn.h>
+#include <unwind.h>
+#else
+#include <execinfo.h>
+#endif
+
+#include "platform/core/LogSink.h"
 
 namespace Platform {
 namespace {
@@ -30,8 +37,47 @@ std::shared_ptr<const ListenerList> snapshot() {
 }
 std::uint64_t gNextId = 1;
 std::atomic<bool> gConsole{true};
-std::mutex gConsoleMutex;
+// Null: the platform's sink.
+std::atomic<std::shared_ptr<LogSink>> gSink;
 thread_local int tDepth = 0;
+
+#if defined(__ANDROID__)
+// Compiled for Android only (not built on the desktop): bionic has no backtrace() before API 33.
+std::string demangle(const char* mangled) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(mangled);
+}
+
+struct Frames {
+    void** next;
+    void** end;
+};
+
+_Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* arg) {
+    auto* frames = static_cast<Frames*>(arg);
+    const std::uintptr_t pc = _Unwind_GetIP(context);
+    if (pc == 0) return _URC_NO_REASON;
+    if (frames->next == frames->end) return _URC_END_OF_STACK;
+    *frames->next++ = reinterpret_cast<void*>(pc);
+    return _URC_NO_REASON;
+}
+
+std::vector<std::string> stackFrames() {
+    void* buffer[64];
+    Frames frames{buffer, buffer + 64};
+    _Unwind_Backtrace(collectFrame, &frames);
+    std::vector<std::string> lines;
+    for (void** f = buffer; f != frames.next; ++f) {
+        Dl_info info{};
+        if (dladdr(*f, &info) && info.dli_sname)
+            lines.push_back(demangle(info.dli_sname) + " (" + (info.dli_fname ? info.dli_fname : "?") + ")");
+        else
+            lines.push_back("?");
+    }
+    return lines;
+}
+#else
 
 std::string demangleFrame(const char* symbol) {
     // glibc writes "binary(mangled+0xoff) [0xaddr]".
@@ -39,12 +85,22 @@ std::string demangleFrame(const char* symbol) {
     auto open = text.find('(');
     auto plus = text.find('+', open == std::string::npos ? 0 : open);
     if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return text;
-    std::string mangled = text.substr(open + 1, plus - open - 1);
+    const std::string mangled = text.substr(open + 1, plus - open - 1);
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), std::free);
     if (status != 0 || !name) return text;
     return std::string(name.get()) + " (" + text.substr(0, open) + ")";
 }
+
+std::vector<std::string> stackFrames() {
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(frames, count), std::free);
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) lines.push_back(symbols ? demangleFrame(symbols.get()[i]) : std::string("?"));
+    return lines;
+}
+#endif
 
 }  // namespace
 
@@ -71,9 +127,8 @@ void Log::write(LogType type, std::string_view text) {
     const std::string trace = withTrace ? stackTrace() : std::string();
 
     if (gConsole.load(std::memory_order_relaxed) || tDepth > 0) {
-        std::lock_guard lock(gConsoleMutex);
-        std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(toString(type).size()), toString(type).data(),
-                     condition.c_str());
+        auto sink = gSink.load(std::memory_order_acquire);
+        (sink ? sink : platformLogSink())->write(type, condition);
     }
     if (tDepth > 0) return;
 
@@ -112,12 +167,10 @@ void Log::removeAllListeners() {
 
 void Log::setConsoleOutput(bool enabled) { gConsole.store(enabled); }
 
+void Log::setSink(std::shared_ptr<LogSink> sink) { gSink.store(std::move(sink), std::memory_order_release); }
+
 std::string Log::stackTrace(int skip) {
-    void* frames[64];
-    const int count = backtrace(frames, 64);
-    std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(frames, count), std::free);
-    std::vector<std::string> lines;
-    for (int i = 0; i < count; ++i) lines.push_back(symbols ? demangleFrame(symbols.get()[i]) : std::string("?"));
+    const std::vector<std::string> lines = stackFrames();
     // The log's own frames lead every trace, possibly behind a sanitizer's backtrace interceptor: start
     // after the last of them.
     std::size_t first = 0;

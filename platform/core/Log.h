@@ -1,15 +1,19 @@
 #pragma once
 // The module's log: every message, warning and error goes through here, from any thread, and reaches the
-// registered listeners (the host's error forwarding, tests) and, unless switched off, standard error.
+// registered listeners (the host's error forwarding, tests) and, unless switched off, the console sink
+// (LogSink: logcat on Android, standard error elsewhere).
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace Platform {
 
 enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+class LogSink;
 
 std::string_view toString(LogType type);
 
@@ -31,11 +35,13 @@ public:
     static void removeListener(std::uint64_t id);
     static void removeAllListeners();
 
-    // Standard-error output, on by default; tests switch it off to keep their output readable.
+    // Console output, on by default; tests switch it off to keep their output readable.
     static void setConsoleOutput(bool enabled);
+    // Where console output goes; null restores the platform's sink (platformLogSink()). Any thread.
+    static void setSink(std::shared_ptr<LogSink> sink);
 
     // The calling thread's stack as text, one frame per line, starting at the caller of the log and
-    // skipping `skip` further frames.
+    // skipping `skip` further frames. glibc's backtrace on the desktop, the unwinder on Android.
     static std::string stackTrace(int skip = 0);
 };
 

@@ -4,6 +4,7 @@
 // never reused, so a code read earlier can never name a different, newer object.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,9 @@ public:
 
     // The next identity code that will be handed out; for tests and diagnostics.
     static std::uint32_t peekNextId();
+    // Objects (scene objects, components, assets) whose memory exists now, in the whole process; for
+    // leak checks such as a module's stop.
+    static std::size_t liveCount();
 
 protected:
     // Makes every Ref to this object read empty. Called by the owner when the object is destroyed.

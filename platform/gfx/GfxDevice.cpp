@@ -65,6 +65,28 @@ std::size_t GfxDevice::aliveBuffers() {
     return n;
 }
 
+std::size_t GfxDevice::alivePrograms() {
+    std::size_t n = 0;
+    programs_.forEachAlive([&](std::uint32_t, HandleAllocator::Slot&) { ++n; });
+    return n;
+}
+
+void GfxDevice::collect() {
+    drainReleases();
+    releaseCached();
+}
+
+void GfxDevice::drainReleases() {
+    std::vector<GfxCommand> deferred;
+    releaseQueue_->drainInto(deferred);
+    // The queue holds destroy commands only; their prepare() runs the backend itself.
+    for (auto& d : deferred) {
+        if (auto b = std::get_if<cmd::DestroyBuffer>(&d)) prepare(*b);
+        else if (auto t = std::get_if<cmd::DestroyTexture>(&d)) prepare(*t);
+        else if (auto p = std::get_if<cmd::DestroyProgram>(&d)) prepare(*p);
+    }
+}
+
 std::string GfxDevice::textureName(TextureHandle h) const {
     if (auto slot = const_cast<HandleAllocator&>(textures_).find(h)) return slot->name;
     if (auto it = retiredTextures_.find(h.key()); it != retiredTextures_.end()) return it->second.name;
@@ -199,14 +221,7 @@ bool GfxDevice::prepare(const cmd::EndFrame&) {
         execute(cmd::ReleaseTemporary{h, "endFrame"});
         retire(h, true);
     }
-    std::vector<GfxCommand> deferred;
-    releaseQueue_->drainInto(deferred);
-    // The queue holds destroy commands only; their prepare() runs the backend itself.
-    for (auto& d : deferred) {
-        if (auto b = std::get_if<cmd::DestroyBuffer>(&d)) prepare(*b);
-        else if (auto t = std::get_if<cmd::DestroyTexture>(&d)) prepare(*t);
-        else if (auto p = std::get_if<cmd::DestroyProgram>(&d)) prepare(*p);
-    }
+    drainReleases();
     // Names of stale handles are kept for one more frame, for "released in an earlier frame".
     std::erase_if(retiredTextures_, [&](const auto& entry) { return entry.second.frame + 1 < frame_; });
     return true;

@@ -66,6 +66,8 @@ public:
     virtual const DeviceCaps& caps() const = 0;
     // Size of the screen (the window, or the offscreen screen) in pixels.
     virtual glm::ivec2 screenSize() const = 0;
+    // The offscreen screen becomes `size` pixels (a window's screen follows its window instead).
+    virtual void resizeScreen(glm::ivec2 /*size*/) {}
 
     // Handles exist from here; the GPU objects are made when their Create/Acquire command runs.
     BufferHandle allocateBuffer(std::string name);
@@ -78,6 +80,11 @@ public:
     // Resources still alive: for leak checks in tests.
     std::size_t aliveTextures();
     std::size_t aliveBuffers();
+    std::size_t alivePrograms();
+
+    // Outside a frame: destroys what the release queue holds and gives back memory kept for reuse
+    // (pooled targets), so that a stopped module leaves nothing of its own on the device.
+    void collect();
 
     // Refusals since the last clear, in order; each one was also written to the log as an error.
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
@@ -117,6 +124,8 @@ protected:
 
     // Called by setVSyncCount when the count changes.
     virtual void vSyncChanged(int /*count*/) {}
+    // Called by collect(): backends give back what they keep for reuse.
+    virtual void releaseCached() {}
 
 private:
 #define SHOWROOM_GFX_PREPARE_DECL(Name) bool prepare(const cmd::Name& c);
@@ -133,6 +142,8 @@ private:
     // Ends the open pass when it renders into `h`, so that its resolve and store happen first.
     void endPassUsing(TextureHandle h);
     void endPass();
+    // Runs the destroy commands of the release queue.
+    void drainReleases();
 
     struct Retired {
         std::string name;

@@ -3,15 +3,17 @@
 #include <atomic>
 
 #include "platform/core/AtomicShared.h"
+#include "platform/core/Runtime.h"
 
 namespace Platform {
 
 namespace {
 
-std::atomic<std::shared_ptr<HostBridge>>& installedHost() {
-    static std::atomic<std::shared_ptr<HostBridge>> host;
-    return host;
-}
+struct Installed {
+    std::atomic<std::shared_ptr<HostBridge>> host;
+};
+
+std::atomic<std::shared_ptr<HostBridge>>& installedHost() { return Runtime::current().part<Installed>().host; }
 
 }  // namespace
 

@@ -29,7 +29,7 @@ public:
     virtual std::shared_ptr<HostClass> findClass(std::string_view name) = 0;
 
     // The process's host, installed by the app or the native entry point before the module starts; empty
-    // when the module runs without a host. Safe from any thread.
+    // when the module runs without a host; a part of the Runtime, so reset() drops it. Safe from any thread.
     static std::shared_ptr<HostBridge> current();
     static void setCurrent(std::shared_ptr<HostBridge> host);
 };

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/host/HostProxy.h"
 #include "platform/host/Utf16.h"
@@ -129,18 +130,35 @@ struct JniHost::Runtime : std::enable_shared_from_this<JniHost::Runtime> {
 
 namespace {
 
-// What a Java proxy's handle points at; owned by the handler and released when the proxy is collected.
+// What a Java proxy's handle names. The handles are numbers, never addresses: a proxy the host still
+// holds after its native object was released (the module stopped) names nothing and gets an exception.
 struct NativeProxy {
     std::shared_ptr<HostProxy> proxy;
     std::shared_ptr<const JniHost::Runtime> runtime;
 };
+
+// Any thread: written when proxies are made and released, read by every call through a proxy.
+std::mutex proxiesMutex;
+std::unordered_map<jlong, std::shared_ptr<const NativeProxy>> proxies;
+jlong nextProxyHandle = 1;
+
+std::shared_ptr<const NativeProxy> proxyOf(jlong handle) {
+    std::lock_guard lock(proxiesMutex);
+    const auto it = proxies.find(handle);
+    return it == proxies.end() ? nullptr : it->second;
+}
 
 // The runtime of the process's JVM; the proxies' handles keep it alive, the natives reach it through them.
 std::mutex runtimeMutex;
 std::shared_ptr<const JniHost::Runtime> processRuntime;
 
 jobject JNICALL nativeInvoke(JNIEnv* env, jclass, jlong handle, jstring method, jobjectArray args) {
-    const auto* native = reinterpret_cast<const NativeProxy*>(handle);
+    const auto native = proxyOf(handle);
+    if (!native) {
+        jclass illegalState = env->FindClass("java/lang/IllegalStateException");
+        if (illegalState) env->ThrowNew(illegalState, "the module's object behind this proxy was released (the module stopped)");
+        return nullptr;
+    }
     const auto& runtime = *native->runtime;
     try {
         const std::string name = fromJavaString(env, method);
@@ -162,8 +180,6 @@ jobject JNICALL nativeInvoke(JNIEnv* env, jclass, jlong handle, jstring method, 
     }
     return nullptr;
 }
-
-void JNICALL nativeRelease(JNIEnv*, jclass, jlong handle) { delete reinterpret_cast<NativeProxy*>(handle); }
 
 jclass globalClass(JNIEnv* env, const char* name) {
     jclass local = env->FindClass(name);
@@ -223,9 +239,8 @@ std::shared_ptr<const JniHost::Runtime> makeRuntime(JavaVM* vm) {
         {const_cast<char*>("nativeInvoke"),
          const_cast<char*>("(JLjava/lang/String;[Ljava/lang/Object;)Ljava/lang/Object;"),
          reinterpret_cast<void*>(&nativeInvoke)},
-        {const_cast<char*>("nativeRelease"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&nativeRelease)},
     };
-    if (env->RegisterNatives(runtime->handlerClass, natives, 2) != JNI_OK) {
+    if (env->RegisterNatives(runtime->handlerClass, natives, 1) != JNI_OK) {
         throw HostError("JNI: registering the glue natives failed: " + runtime->takeException(env));
     }
     return runtime;
@@ -320,11 +335,19 @@ jobject JniHost::Runtime::newProxy(JNIEnv* env, const std::shared_ptr<HostProxy>
     jobjectArray interfaces = env->NewObjectArray(1, classClass, interfaceClass);
     throwOnException(env, "proxy interfaces");
 
-    // The handler owns the native object from here on; it is deleted by the handler's cleaner.
-    auto* native = new NativeProxy{proxy, shared_from_this()};
-    jobject handler = env->NewObject(handlerClass, handlerInit, reinterpret_cast<jlong>(native));
+    // The registry owns the native object until the host transport is released (JniHost::releaseProxies).
+    jlong handle = 0;
+    {
+        std::lock_guard lock(proxiesMutex);
+        handle = nextProxyHandle++;
+        proxies.emplace(handle, std::make_shared<const NativeProxy>(NativeProxy{proxy, shared_from_this()}));
+    }
+    jobject handler = env->NewObject(handlerClass, handlerInit, handle);
     if (!handler || env->ExceptionCheck()) {
-        delete native;
+        {
+            std::lock_guard lock(proxiesMutex);
+            proxies.erase(handle);
+        }
         throwOnException(env, "proxy handler");
         throw HostError("proxy handler: not created");
     }
@@ -397,32 +420,25 @@ std::shared_ptr<JniHost> JniHost::attach(JavaVM* vm) {
     return std::make_shared<JniHost>(processRuntime);
 }
 
-std::shared_ptr<JniHost> JniHost::create(const std::vector<std::string>& options) {
-    JavaVM* vm = nullptr;
-    jsize running = 0;
-    if (JNI_GetCreatedJavaVMs(&vm, 1, &running) == JNI_OK && running > 0) {
-        return attach(vm);
-    }
-    std::vector<JavaVMOption> javaOptions(options.size());
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        javaOptions[i].optionString = const_cast<char*>(options[i].c_str());
-        javaOptions[i].extraInfo = nullptr;
-    }
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_10;
-    args.nOptions = static_cast<jint>(javaOptions.size());
-    args.options = javaOptions.data();
-    args.ignoreUnrecognized = JNI_FALSE;
-    JNIEnv* env = nullptr;
-    if (const jint status = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args); status != JNI_OK) {
-        throw HostError("JNI: starting the JVM failed with status " + std::to_string(status));
-    }
-    return attach(vm);
-}
-
 JniHost::JniHost(std::shared_ptr<const Runtime> runtime) : runtime_(std::move(runtime)) {}
 
-JniHost::~JniHost() = default;
+JniHost::~JniHost() { releaseProxies(); }
+
+void JniHost::releaseProxies() {
+    std::unordered_map<jlong, std::shared_ptr<const NativeProxy>> released;
+    {
+        std::lock_guard lock(proxiesMutex);
+        for (auto it = proxies.begin(); it != proxies.end();) {
+            if (it->second->runtime == runtime_) {
+                released.insert(*it);
+                it = proxies.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Destroyed outside the lock: a proxy's destructor may call back into the host.
+}
 
 JavaVM* JniHost::vm() const { return runtime_->vm; }
 

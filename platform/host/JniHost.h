@@ -24,6 +24,7 @@ public:
 
     // Starts a JVM inside this process (desktop tools, benchmarks) with options such as
     // "-Djava.class.path=...", or uses the one already running. Throws HostError when it cannot start.
+    // In showroom_platform_jvm (links libjvm), not in the module library.
     static std::shared_ptr<JniHost> create(const std::vector<std::string>& options);
 
     explicit JniHost(std::shared_ptr<const Runtime> runtime);
@@ -32,6 +33,10 @@ public:
     std::shared_ptr<HostClass> findClass(std::string_view name) override;
 
     JavaVM* vm() const;
+
+    // Releases the native objects behind the proxies this host handed out; a call through one of them
+    // afterwards throws IllegalStateException in Java. The destructor does this too (the module's stop).
+    void releaseProxies();
 
     // The calling thread's environment, attaching the thread as a daemon when it is not attached yet.
     static JNIEnv* environment(JavaVM* vm);

@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Player.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Screen.h"
 
 namespace Platform {
@@ -24,10 +25,7 @@ bool endsFinger(TouchPhase phase) { return phase == TouchPhase::Ended || phase =
 
 }  // namespace
 
-Input& Input::main() {
-    static Input input;
-    return input;
-}
+Input& Input::main() { return Runtime::current().part<Input>(); }
 
 bool Input::roomForEvent() {
     if (pendingTouches_.size() + pendingButtons_.size() < maxPendingEvents) return true;

@@ -36,7 +36,7 @@ public:
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
-    // The process's input: the one the module's entry points feed and the player samples.
+    // The process's input (a part of the Runtime): the one the module's entry points feed and the player samples.
     static Input& main();
 
     // A position from a top-left origin (windows, Android views) to ours, for a surface `height` pixels high.

@@ -1,6 +1,7 @@
 #include "platform/render/BuiltinResources.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/render/Cubemap.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -52,37 +53,55 @@ std::shared_ptr<T> solid(std::shared_ptr<T> texture, const Color& color) {
 
 }  // namespace
 
+// Made on first use after a runtime reset; a reset gives their device objects back.
+struct Builtins {
+    std::shared_ptr<Mesh> triangle = makeFullscreen(false);
+    std::shared_ptr<Mesh> quad = makeFullscreen(true);
+    std::shared_ptr<Material> copy;
+    std::shared_ptr<Texture2D> white, black, gray, bump;
+    std::shared_ptr<Cubemap> cube, blackCube;
+    std::shared_ptr<Texture2DArray> array;
+};
+
+Builtins& builtins() { return Runtime::current().part<Builtins>(); }
+
 const std::shared_ptr<Mesh>& BuiltinResources::fullscreenMesh(FullscreenMesh which) {
-    static const auto triangle = makeFullscreen(false);
-    static const auto quad = makeFullscreen(true);
-    return which == FullscreenMesh::Quad ? quad : triangle;
+    auto& b = builtins();
+    return which == FullscreenMesh::Quad ? b.quad : b.triangle;
 }
 
 const std::shared_ptr<Material>& BuiltinResources::copyMaterial() {
-    static const std::shared_ptr<Material> material = [] {
+    auto& b = builtins();
+    if (!b.copy) {
         std::string error;
         auto shader = Shader::parse(copyShaderText, "Hidden/Copy", error);
         if (!shader) Log::error("built-in copy shader: " + error);
-        return std::make_shared<Material>(shader, "Hidden/Copy");
-    }();
-    return material;
+        b.copy = std::make_shared<Material>(shader, "Hidden/Copy");
+    }
+    return b.copy;
 }
 
 std::shared_ptr<Texture> BuiltinResources::defaultTexture(UniformType type, std::string_view name) {
-    static const auto white = solid(std::make_shared<Texture2D>(2, 2, TextureFormat::RGBA8, false, "white"), Color::white);
-    static const auto black = solid(std::make_shared<Texture2D>(2, 2, TextureFormat::RGBA8, false, "black"), Color::black);
-    static const auto gray = solid(std::make_shared<Texture2D>(2, 2, TextureFormat::RGBA8, false, "gray"), Color::gray);
-    static const auto bump = solid(std::make_shared<Texture2D>(2, 2, TextureFormat::RGBA8, false, "bump"), Color(0.5f, 0.5f, 1.0f, 1.0f));
-    static const auto cube = solid(std::make_shared<Cubemap>(2, TextureFormat::RGBA8, false, "white cube"), Color::white);
-    static const auto blackCube = solid(std::make_shared<Cubemap>(2, TextureFormat::RGBA8, false, "black cube"), Color::black);
-    static const auto array = solid(std::make_shared<Texture2DArray>(2, 2, 1, TextureFormat::RGBA8, false, "white array"), Color::white);
+    auto& b = builtins();
     // An unbound reflection map declared "black" must reflect nothing, not a white sky.
-    if (type == UniformType::SamplerCube) return name == "black" ? blackCube : cube;
-    if (type == UniformType::Sampler2DArray) return array;
-    if (name == "black") return black;
-    if (name == "gray" || name == "grey") return gray;
-    if (name == "bump") return bump;
-    return white;
+    if (type == UniformType::SamplerCube) {
+        auto& cube = name == "black" ? b.blackCube : b.cube;
+        if (!cube) cube = solid(std::make_shared<Cubemap>(2, TextureFormat::RGBA8, false, name == "black" ? "black cube" : "white cube"),
+                                name == "black" ? Color::black : Color::white);
+        return cube;
+    }
+    if (type == UniformType::Sampler2DArray) {
+        if (!b.array) b.array = solid(std::make_shared<Texture2DArray>(2, 2, 1, TextureFormat::RGBA8, false, "white array"), Color::white);
+        return b.array;
+    }
+    const auto made = [](std::shared_ptr<Texture2D>& slot, const char* label, const Color& color) -> std::shared_ptr<Texture> {
+        if (!slot) slot = solid(std::make_shared<Texture2D>(2, 2, TextureFormat::RGBA8, false, label), color);
+        return slot;
+    };
+    if (name == "black") return made(b.black, "black", Color::black);
+    if (name == "gray" || name == "grey") return made(b.gray, "gray", Color::gray);
+    if (name == "bump") return made(b.bump, "bump", Color(0.5f, 0.5f, 1.0f, 1.0f));
+    return made(b.white, "white", Color::white);
 }
 
 }  // namespace Platform

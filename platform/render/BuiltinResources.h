@@ -1,7 +1,8 @@
 #pragma once
 // Resources the rendering layer itself needs: the clip-space full-screen triangle and quad, the plain
 // copy material that blits use without a material of their own, and the default textures that stand in
-// for unset samplers ("white", "black", "gray", "bump"). Made on first use, kept for the process.
+// for unset samplers ("white", "black", "gray", "bump"). Made on first use, kept until the next
+// Runtime::reset() (returned references stay valid until then).
 // Main thread only.
 
 #include <memory>

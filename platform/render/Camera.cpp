@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Runtime.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/gfx/GfxDevice.h"
@@ -15,10 +16,12 @@
 namespace Platform {
 namespace {
 
-std::vector<Camera*>& registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
+// The cameras of the running module, in creation order.
+struct Cameras {
+    std::vector<Camera*> all;
+};
+
+std::vector<Camera*>& registry() { return Runtime::current().part<Cameras>().all; }
 
 // Camera space (looking down -Z) from the object's space (looking along +Z).
 constexpr glm::mat4 flipZ{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};

@@ -1,6 +1,7 @@
 #include "platform/render/Graphics.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/render/CommandBuffer.h"
 #include "platform/render/CommandEncoder.h"
 #include "platform/render/ImmediateDrawList.h"
@@ -11,7 +12,13 @@
 namespace Platform {
 namespace {
 
-Gfx::GfxDevice* gDevice = nullptr;
+// The render device and this frame's immediate draws. Main thread only.
+struct State {
+    Gfx::GfxDevice* device = nullptr;
+    ImmediateDrawList drawList;
+};
+
+State& state() { return Runtime::current().part<State>(); }
 
 std::shared_ptr<const MaterialPropertyBlock> copyOf(const MaterialPropertyBlock* block) {
     return block && !block->isEmpty() ? std::make_shared<const MaterialPropertyBlock>(*block) : nullptr;
@@ -19,13 +26,10 @@ std::shared_ptr<const MaterialPropertyBlock> copyOf(const MaterialPropertyBlock*
 
 }  // namespace
 
-Gfx::GfxDevice* Graphics::device() { return gDevice; }
-void Graphics::setDevice(Gfx::GfxDevice* device) { gDevice = device; }
+Gfx::GfxDevice* Graphics::device() { return state().device; }
+void Graphics::setDevice(Gfx::GfxDevice* device) { state().device = device; }
 
-ImmediateDrawList& Graphics::drawList() {
-    static ImmediateDrawList list;
-    return list;
-}
+ImmediateDrawList& Graphics::drawList() { return state().drawList; }
 
 void Graphics::drawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std::shared_ptr<Material> material, int layer,
                         const Camera* camera, int submesh, const MaterialPropertyBlock* block) {
@@ -79,16 +83,17 @@ void Graphics::drawProcedural(std::shared_ptr<Material> material, const Bounds& 
 }
 
 void Graphics::executeCommandBuffer(const CommandBuffer& buffer) {
-    if (!gDevice) {
+    Gfx::GfxDevice* device = state().device;
+    if (!device) {
         Log::error("Graphics.executeCommandBuffer('" + buffer.name() + "'): no render device");
         return;
     }
-    CommandEncoder encoder(*gDevice, ShaderGlobals::global());
+    CommandEncoder encoder(*device, ShaderGlobals::global());
     encoder.encode(buffer.commands());
     encoder.finishPass();
     encoder.closeSamples(("the end of command buffer '" + buffer.name() + "'").c_str());
     auto stream = encoder.take();
-    gDevice->submit(stream);
+    device->submit(stream);
 }
 
 Gfx::Image Graphics::readPixels(const RenderTargetIdentifier& target) {

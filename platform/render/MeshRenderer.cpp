@@ -2,16 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/serialize/FieldVisitor.h"
 
 namespace Platform {
 namespace {
 
-std::vector<MeshRenderer*>& registry() {
-    static std::vector<MeshRenderer*> renderers;
-    return renderers;
-}
+// The renderers of the running module, which culling walks.
+struct Renderers {
+    std::vector<MeshRenderer*> all;
+};
+
+std::vector<MeshRenderer*>& registry() { return Runtime::current().part<Renderers>().all; }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Player.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
@@ -24,16 +25,18 @@ struct State {
     std::uint64_t frames = 0;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
-
-void disposePipeline() {
-    auto& s = state();
+void disposePipeline(State& s) {
     if (s.pipeline && !s.pipeline->disposed()) s.pipeline->dispose();
     s.pipeline.reset();
     s.pipelineAsset.reset();
+}
+
+State& state() {
+    auto& runtime = Runtime::current();
+    // The pipeline is disposed while every other part (device, globals, registries) still stands.
+    static const bool hooked = runtime.addResetHook([] { disposePipeline(Runtime::current().part<State>()); });
+    (void)hooked;
+    return runtime.part<State>();
 }
 
 }  // namespace
@@ -57,7 +60,7 @@ void RenderPipelineManager::renderFrame(Gfx::GfxDevice& device) { renderFrame(de
 void RenderPipelineManager::renderFrame(Gfx::GfxDevice& device, const std::vector<Camera*>& cameras) {
     auto& s = state();
     if (s.pipelineAsset != s.asset) {
-        disposePipeline();
+        disposePipeline(s);
         if (s.asset) {
             s.pipeline = s.asset->createPipeline();
             s.pipelineAsset = s.asset;
@@ -85,19 +88,6 @@ void RenderPipelineManager::attach(Player& player, Gfx::GfxDevice& device) {
     Graphics::setDevice(&device);
     Gfx::GfxDevice* target = &device;
     player.setRenderHook([target] { renderFrame(*target); });
-}
-
-void RenderPipelineManager::reset() {
-    auto& s = state();
-    disposePipeline();
-    s.asset.reset();
-    s.beginFrame.clear();
-    s.endFrame.clear();
-    s.beginCamera.clear();
-    s.endCamera.clear();
-    s.batching = true;
-    Graphics::setDevice(nullptr);
-    Graphics::drawList().clear();
 }
 
 }  // namespace Platform

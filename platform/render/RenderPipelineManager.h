@@ -4,7 +4,8 @@
 // hand the device the vertical-sync count, begin the frame, hand the pipeline a context with the cameras
 // in render order (Camera::renderOrder), submit, end the frame (presented unless the pipeline says it
 // drew nothing new), empty the immediate draw list. attach() makes a Player do this once per frame.
-// Main thread only.
+// Its state is a part of the Runtime: Runtime::reset() disposes the pipeline and forgets the asset and the
+// handlers. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -52,8 +53,6 @@ public:
 
     // Makes `device` the render device and renders a frame at the end of each of the player's frames.
     static void attach(Player& player, Gfx::GfxDevice& device);
-    // Disposes the pipeline and forgets the asset, the handlers and the device (tests, shutdown).
-    static void reset();
 };
 
 }  // namespace Platform

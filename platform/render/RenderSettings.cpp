@@ -1,13 +1,16 @@
 #include "platform/render/RenderSettings.h"
 
+#include "platform/core/Runtime.h"
+
 namespace Platform {
 namespace {
-constexpr Color defaultAmbient{0.212f, 0.227f, 0.259f, 1.0f};
-Color gAmbient = defaultAmbient;
+struct State {
+    Color ambient{0.212f, 0.227f, 0.259f, 1.0f};
+};
+State& state() { return Runtime::current().part<State>(); }
 }  // namespace
 
-Color RenderSettings::ambientLight() { return gAmbient; }
-void RenderSettings::setAmbientLight(const Color& color) { gAmbient = color; }
-void RenderSettings::reset() { gAmbient = defaultAmbient; }
+Color RenderSettings::ambientLight() { return state().ambient; }
+void RenderSettings::setAmbientLight(const Color& color) { state().ambient = color; }
 
 }  // namespace Platform

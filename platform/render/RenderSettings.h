@@ -1,6 +1,6 @@
 #pragma once
 // Scene-wide render settings the platform keeps for code that draws outside a pipeline's own globals:
-// the ambient light colour. Main thread only.
+// the ambient light colour, a part of the Runtime. Main thread only.
 
 #include "platform/core/Color.h"
 
@@ -11,9 +11,6 @@ public:
     // Linear RGBA; starts as the platform default, a dark grey.
     static Color ambientLight();
     static void setAmbientLight(const Color& color);
-
-    // Back to the defaults (tests; a new module start).
-    static void reset();
 };
 
 }  // namespace Platform

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/core/Runtime.h"
+
 namespace Platform {
 
-ShaderGlobals& ShaderGlobals::global() {
-    static ShaderGlobals globals;
-    return globals;
-}
+ShaderGlobals& ShaderGlobals::global() { return Runtime::current().part<ShaderGlobals>(); }
 
 void ShaderGlobals::enableKeyword(std::string_view keyword) {
     auto it = std::lower_bound(keywords_.begin(), keywords_.end(), keyword);

@@ -2,7 +2,7 @@
 // Values and keywords every draw sees unless its block or material sets them: the globals of a render
 // context. Command buffers change them in command order when they run, so each camera's draws see the
 // values recorded before them. `global()` is the process-wide set that Shader::setGlobal* write and
-// that render contexts use unless they are given their own. Main thread only.
+// that render contexts use unless they are given their own; it is a part of the Runtime. Main thread only.
 
 #include <memory>
 #include <string>

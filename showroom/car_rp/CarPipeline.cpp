@@ -10,6 +10,7 @@
 #include "showroom/fx/PostProcessingAsset.h"
 #include "showroom/fx/Property.h"
 #include "platform/core/Application.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CommandBuffer.h"
@@ -42,6 +43,19 @@ constexpr glm::vec4 fullScreenClip{0.0f, 0.0f, 1.0f, 1.0f};
 std::atomic<bool> CarPipeline::enableOverlay{false};
 float CarPipeline::ratioMix = 0.0f;
 float CarPipeline::_time = 0.0f;
+
+namespace {
+// A new module start begins without a pending live-frame request and with the clock at zero.
+const bool resetHooked = Platform::Runtime::current().addResetHook([] {
+    {
+        std::lock_guard lock(requestLock());
+        liveTimer() = TimerCallback();
+    }
+    CarPipeline::ratioMix = 0.0f;
+    CarPipeline::_time = 0.0f;
+    CarPipeline::enableOverlay = false;
+});
+}  // namespace
 
 CarPipeline::CarPipeline() : XPipeline(nullptr) {}
 

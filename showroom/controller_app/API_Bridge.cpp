@@ -8,6 +8,7 @@
 #include "showroom/controller_app/ListenerAndroid_Lmuex.h"
 #include "platform/core/AtomicShared.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/host/HostBridge.h"
 
 namespace Controller::App {
@@ -19,7 +20,19 @@ namespace {
 std::atomic<API_Bridge_Interface*> api{nullptr};
 std::atomic<std::shared_ptr<Platform::HostClass>> bridgeClass;
 
-API_Bridge_Interface* target() { return api.load(std::memory_order_acquire); }
+// A stopped module keeps neither the command set nor the host class (a JVM reference on a JNI host).
+const bool resetHooked = Platform::Runtime::current().addResetHook([] {
+    api.store(nullptr, std::memory_order_release);
+    bridgeClass.store(nullptr, std::memory_order_release);
+});
+
+// Without a command set (a module started before its command interface exists) a command is refused
+// through the transport's error (IllegalArgumentException in Java) instead of reaching a null object.
+API_Bridge_Interface* target() {
+    auto* commands = api.load(std::memory_order_acquire);
+    if (!commands) throw Platform::HostError("the module has no command interface yet");
+    return commands;
+}
 
 // Set when no command interface is stored; the first command afterwards clears it and writes the error.
 std::atomic<bool> reportNoInterface{false};

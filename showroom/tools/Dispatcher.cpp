@@ -10,6 +10,7 @@
 
 #include "platform/core/AtomicShared.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 
 namespace Tools {
 
@@ -36,9 +37,28 @@ struct State {
     std::deque<InvokeWithObj> actionWithObjs;
 };
 
+void clear(State& s);
+
 State& state() {
     static State instance;
+    // A stopped module leaves no work behind for the next one.
+    static const bool hooked = Platform::Runtime::current().addResetHook([] { clear(instance); });
+    (void)hooked;
     return instance;
+}
+
+void clear(State& s) {
+    s.updateCallback.store(std::make_shared<const CallbackList>());
+    std::deque<Dispatcher::Action> actions;
+    std::deque<InvokeWithObj> withObjs;
+    std::list<Dispatcher::Action> sequential;
+    {
+        std::scoped_lock lock(s.actionQueuesMutex, s.actionsMutex, s.actionWithObjsMutex);
+        actions.swap(s.actions);
+        withObjs.swap(s.actionWithObjs);
+        sequential.swap(s.actionQueues);
+    }
+    // The work is destroyed outside the locks: what it captured may queue more.
 }
 
 // The current list, never null.

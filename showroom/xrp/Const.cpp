@@ -1,5 +1,7 @@
 #include "showroom/xrp/Const.h"
 
+#include "platform/core/Runtime.h"
+
 namespace XRP {
 namespace {
 
@@ -12,21 +14,21 @@ std::shared_ptr<Platform::Mesh> makeFullscreenMesh(std::string name, std::vector
     return mesh;
 }
 
+// Made on first use after a runtime reset, so that a stopped module keeps no mesh on the device.
+struct Meshes {
+    std::shared_ptr<Platform::Mesh> triangle =
+        makeFullscreenMesh("Fullscreen Triangle", {{-1, -1, 0}, {-1, 3, 0}, {3, -1, 0}}, {0, 1, 2});
+    std::shared_ptr<Platform::Mesh> quad = makeFullscreenMesh(
+        "Fullscreen Quad", {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}}, {0, 1, 2, 1, 3, 2});
+};
+
 }  // namespace
 
 const std::string Const::nameForwardBase = "ForwardBase";
 const std::string Const::nameDefault = "SRPDefaultUnlit";
 
-const std::shared_ptr<Platform::Mesh>& Const::fullscreenTriangle() {
-    static const std::shared_ptr<Platform::Mesh> mesh =
-        makeFullscreenMesh("Fullscreen Triangle", {{-1, -1, 0}, {-1, 3, 0}, {3, -1, 0}}, {0, 1, 2});
-    return mesh;
-}
+const std::shared_ptr<Platform::Mesh>& Const::fullscreenTriangle() { return Platform::Runtime::current().part<Meshes>().triangle; }
 
-const std::shared_ptr<Platform::Mesh>& Const::fullscreenQuad() {
-    static const std::shared_ptr<Platform::Mesh> mesh = makeFullscreenMesh(
-        "Fullscreen Quad", {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}}, {0, 1, 2, 1, 3, 2});
-    return mesh;
-}
+const std::shared_ptr<Platform::Mesh>& Const::fullscreenQuad() { return Platform::Runtime::current().part<Meshes>().quad; }
 
 }  // namespace XRP

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/PropertyId.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CommandBuffer.h"
@@ -60,6 +61,7 @@ std::shared_ptr<Platform::Material> ReflectionSystem::mat_;
 std::shared_ptr<Platform::Texture> ReflectionSystem::src_;
 std::array<FaceData, 6> ReflectionSystem::faceDatas_ = initialFaceDatas();
 const int ReflectionSystem::_MainTexCube = Platform::PropertyId::of("_MainTexCube");
+const bool ReflectionSystem::resetHooked_ = Platform::Runtime::current().addResetHook(&ReflectionSystem::reset);
 
 void ReflectionSystem::reset() {
     mipmapUpdateLevel = -1;

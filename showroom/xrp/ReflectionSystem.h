@@ -68,10 +68,13 @@ public:
     static const std::shared_ptr<Platform::Texture>& src() { return src_; }
     static const std::shared_ptr<Platform::Material>& mat() { return mat_; }
 
-    // Back to the initial state, dropping target, source and material (tests; a new module start).
+    // Back to the initial state, dropping target, source and material. Runs at every Runtime::reset();
+    // table tests call it to begin each case afresh.
     static void reset();
 
 private:
+    static const bool resetHooked_;
+
     static int mipCount();
     // The levels a refresh may write: `updateLevel` limited to the target's mip count.
     static int clampLevels(int updateLevel);

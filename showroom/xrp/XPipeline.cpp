@@ -1,5 +1,6 @@
 #include "showroom/xrp/XPipeline.h"
 
+#include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CommandBuffer.h"
@@ -23,6 +24,19 @@ float XPipeline::timeDelta = 0.0f;
 glm::vec3 XPipeline::_WorldSpaceLightPos0{0.0f, 1.0f, 0.0f};
 Platform::Color XPipeline::_LightColor0{1.0f, 1.0f, 1.0f, 1.0f};
 Platform::Color XPipeline::_AmbientColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+namespace {
+// A new module start begins with no hooks of the old one and the clock and light at their defaults.
+const bool resetHooked = Platform::Runtime::current().addResetHook([] {
+    XPipeline::onResize.clear();
+    XPipeline::afterRenderTransparent.clear();
+    XPipeline::time = 0.0f;
+    XPipeline::timeDelta = 0.0f;
+    XPipeline::_WorldSpaceLightPos0 = {0.0f, 1.0f, 0.0f};
+    XPipeline::_LightColor0 = Platform::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    XPipeline::_AmbientColor = Platform::Color(0.0f, 0.0f, 0.0f, 1.0f);
+});
+}  // namespace
 
 XPipeline::XPipeline(std::shared_ptr<XPipelineAsset> asset) : asset_(std::move(asset)) {
     if (asset_) Platform::RenderPipelineManager::setUseBatching(asset_->srpBatcher);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RuntimeTest.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -131,11 +133,9 @@ public:
     std::string typeName() const override { return "PlainCar"; }
 };
 
-class AppFixture : public testing::Test {
+class AppFixture : public TestSupport::RuntimeTest {
 public:
     void SetUp() override {
-        Platform::Log::setConsoleOutput(false);
-        TestSupport::resetLiveTimer();
         settingsFile = std::filesystem::temp_directory_path() /
                        ("showroom-app-" + std::to_string(::getpid()) + "-" +
                         testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
@@ -159,10 +159,8 @@ public:
         for (auto* object : {carRoot, mainObject}) if (object) Platform::destroy(object);
         frames->step(frameTime);
         frames.reset();
-        Platform::HostBridge::setCurrent(nullptr);
-        Platform::RenderPipelineManager::setActiveAsset(nullptr);
-        TestSupport::resetLiveTimer();
         std::filesystem::remove(settingsFile);
+        RuntimeTest::TearDown();
     }
 
     // The scene up to Main; start() runs on the first frame, unless startNow is false.

@@ -65,7 +65,6 @@ public:
     }
     void TearDown() override {
         AppFixture::TearDown();
-        Platform::RenderPipelineManager::reset();
         device.reset();
     }
 

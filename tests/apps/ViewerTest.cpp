@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include "PreviewBundles.h"
-#include "XvfbDisplay.h"
+#include "XvfbServer.h"
 #include "apps/preview/PreviewSession.h"
 #include "apps/showroom-viewer/ViewerWindow.h"
 #include "platform/core/Log.h"
@@ -30,8 +31,11 @@ constexpr float frameTime = 1.0f / 30.0f;
 class ViewerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        display = new XvfbDisplay();
-        if (!display->start(displayError)) displayError = "no virtual display: " + displayError;
+        display = new TestSupport::XvfbServer(displayError);
+        if (display->display().empty())
+            displayError = "no virtual display: " + displayError;
+        else
+            ::setenv("DISPLAY", display->display().c_str(), 1);
     }
     static void TearDownTestSuite() {
         delete display;
@@ -93,7 +97,7 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
 
-    static inline XvfbDisplay* display = nullptr;
+    static inline TestSupport::XvfbServer* display = nullptr;
     static inline std::string displayError;
     const fs::path root = fs::temp_directory_path() / ("apps-viewer-test-" + std::to_string(::getpid()) + "-" +
                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());

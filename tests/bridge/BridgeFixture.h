@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
+#include "RuntimeTest.h"
 #include "showroom/controller_app/API_Bridge.h"
 #include "platform/core/Log.h"
 #include "platform/host/HostProxy.h"
@@ -21,23 +22,11 @@ inline const std::vector<std::string> hostMethods = {
     "onLoadCarFinish",          "onLoadCarError",       "onRemoveCarFinish", "onCarAnimationFinish",
     "onSetViewFinish",          "onClickCar",           "onClearCacheCallback", "onErrorLog"};
 
-class BridgeFixture : public testing::Test {
+class BridgeFixture : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
-        Platform::Log::setConsoleOutput(false);
-        logListener_ = Platform::Log::addListener([this](const std::string& text, const std::string&, Platform::LogType type) {
-            if (type == Platform::LogType::Warning) {
-                std::lock_guard lock(mutex_);
-                warnings_.push_back(text);
-            }
-        });
         host->defineClass(std::string(Controller::App::API_Bridge::hostClassName), hostMethods);
         Platform::HostBridge::setCurrent(host);
-    }
-
-    void TearDown() override {
-        Platform::HostBridge::setCurrent(nullptr);
-        Platform::Log::removeListener(logListener_);
     }
 
     // Runs setup and returns the listener the host received.
@@ -51,18 +40,13 @@ protected:
         return std::get<std::shared_ptr<Platform::HostProxy>>(registered->args[0]);
     }
 
-    std::vector<std::string> warnings() const {
-        std::lock_guard lock(mutex_);
-        return warnings_;
-    }
+    std::vector<std::string> warnings() const { return log_.warnings(); }
 
     std::shared_ptr<Platform::InProcessHost> host = std::make_shared<Platform::InProcessHost>();
     EchoApi api;
 
 private:
-    std::uint64_t logListener_ = 0;
-    mutable std::mutex mutex_;
-    std::vector<std::string> warnings_;
+    TestSupport::LogCapture log_;
 };
 
 }  // namespace BridgeTest

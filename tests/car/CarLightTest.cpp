@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CarContent.h"
+#include "RuntimeTest.h"
 #include "LiveFrames.h"
 #include "showroom/controller/LightMgr.h"
 #include "showroom/controller/Property.h"
@@ -109,14 +110,12 @@ TEST(CarLight, WithoutMaterialIsSkipped) {
 
 // The test car's flash set: an indicator (colour light, on above 0.5) and a strip (gradient light that
 // receives the phase). Its switched set: head and tail lights.
-class LightManager : public testing::Test {
+class LightManager : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
-        TestSupport::resetLiveTimer();
         preset = content.load<PresetCarController>("cars/test_car_controller.json");
         ASSERT_TRUE(preset);
     }
-    void TearDown() override { TestSupport::resetLiveTimer(); }
 
     bool indicatorOn() { return content.mat("FlashIndicator").getColor(mainColor).g == 0.6f; }
     float stripAlpha() { return content.mat("FlashStrip").getVector(Property::_EmissionColor).w; }

@@ -33,7 +33,6 @@ protected:
     void SetUp() override {
         CarTest::TestCar::SetUp();
         Platform::Screen::setSize(320, 180);
-        Platform::ShaderGlobals::global().clear();
         auto* cameraObject = frames->scene().createObject("Main Camera");
         cameraObject->transform().setPosition({0.0f, 1.0f, -12.0f});
         camera = cameraObject->addComponent<Platform::Camera>();
@@ -41,11 +40,6 @@ protected:
         auto mesh = cube();
         for (auto* r : root->getComponentsInChildren<Platform::MeshRenderer>(true)) r->setMesh(mesh);
     }
-    void TearDown() override {
-        Platform::ShaderGlobals::global().clear();
-        CarTest::TestCar::TearDown();
-    }
-
     // One pass of the car pipeline's kind: the objects whose rendering layers meet `renderingLayers`.
     void drawPass(std::uint32_t renderingLayers) {
         Platform::RenderContext context(device);

@@ -13,6 +13,7 @@
 #include "DispatcherFrames.h"
 #include "LiveFrames.h"
 #include "LogCapture.h"
+#include "RuntimeTest.h"
 #include "TestPipeline.h"
 #include "showroom/car_rp/CarPipelineAsset.h"
 #include "platform/render/RenderPipelineManager.h"
@@ -27,10 +28,9 @@ namespace CarTest {
 
 constexpr float frameTime = 0.125f;
 
-class TestCar : public testing::Test {
+class TestCar : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
-        TestSupport::resetLiveTimer();
         frames = std::make_unique<TestSupport::DispatcherFrames>(frameTime);
         pipelineAsset = std::make_shared<CarRP::CarPipelineAsset>();
         Platform::RenderPipelineManager::setActiveAsset(pipelineAsset);
@@ -48,8 +48,7 @@ protected:
     void TearDown() override {
         if (root) frames->scene().destroy(root);
         frames.reset();
-        Platform::RenderPipelineManager::setActiveAsset(nullptr);
-        TestSupport::resetLiveTimer();
+        RuntimeTest::TearDown();
     }
 
     // An object of the instantiated car by its path below the root ("DoorLF/WindowLF").

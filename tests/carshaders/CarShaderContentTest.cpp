@@ -14,7 +14,7 @@
 #include "platform/core/PropertyId.h"
 #include "platform/render/Material.h"
 #include "tests/carshaders/CarShaders.h"
-#include "tests/core_util/LogCapture.h"
+#include "LogCapture.h"
 
 namespace CarShaderTest {
 namespace {

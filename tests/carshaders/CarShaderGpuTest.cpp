@@ -21,7 +21,7 @@
 #include "platform/render/ShaderGlobals.h"
 #include "platform/render/Texture2D.h"
 #include "tests/carshaders/CarShaders.h"
-#include "tests/core_util/LogCapture.h"
+#include "LogCapture.h"
 #include "tests/gpu/GpuFixture.h"
 #include "showroom/xrp/SH9.h"
 
@@ -58,7 +58,6 @@ protected:
         GpuTest::GpuTest::SetUp();
         if (HasFatalFailure()) return;
         Platform::Screen::setSize(width, height);
-        Platform::ShaderGlobals::global().clear();
         Platform::Graphics::setDevice(device.get());
         camera = scene.createObject("Camera")->addComponent<Platform::Camera>();
         camera->setFieldOfView(40.0f);
@@ -72,8 +71,6 @@ protected:
         setFlatAmbient(0.04f);
     }
     void TearDown() override {
-        Platform::Graphics::setDevice(nullptr);
-        Platform::ShaderGlobals::global().clear();
         GpuTest::GpuTest::TearDown();
     }
 

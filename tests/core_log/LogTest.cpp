@@ -1,4 +1,5 @@
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/LogSink.h"
 
 // Outside the anonymous namespace so that its name is in the executable's symbol table; kept out of line
 // and not a tail call so that optimised builds still show its frame.
@@ -149,3 +151,33 @@ TEST_F(LogTest, ErrorsFromManyThreadsAllArriveWithTheirTraces) {
 }
 
 }  // namespace
+
+// The console sink sees every entry while console output is on, none while it is off, and a null sink
+// restores the platform's (standard error here).
+class RecordingSink final : public Platform::LogSink {
+public:
+    void write(LogType type, std::string_view text) override {
+        std::lock_guard lock(mutex_);
+        lines.push_back(std::string(Platform::toString(type)) + ":" + std::string(text));
+    }
+    std::mutex mutex_;
+    std::vector<std::string> lines;
+};
+
+TEST_F(LogTest, ConsoleOutputGoesToTheInstalledSink) {
+    auto sink = std::make_shared<RecordingSink>();
+    Log::setSink(sink);
+    Log::setConsoleOutput(true);
+    Log::warning("to the sink");
+    Log::error("also to the sink");
+    Log::setConsoleOutput(false);
+    Log::message("not while the console is off");
+    Log::setSink(nullptr);
+    Log::setConsoleOutput(true);
+    testing::internal::CaptureStderr();
+    Log::message("to standard error again");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    Log::setConsoleOutput(false);
+    EXPECT_EQ(sink->lines, (std::vector<std::string>{"Warning:to the sink", "Error:also to the sink"}));
+    EXPECT_NE(printed.find("[Log] to standard error again"), std::string::npos) << printed;
+}

@@ -1,6 +1,6 @@
 #pragma once
 // A scene with the Dispatcher component, a manual frame clock and a trace of what ran in which frame
-// ("<frame>:<what>"), plus the errors the log wrote.
+// ("<frame>:<what>"), plus the errors the log wrote; on a fresh runtime.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RuntimeTest.h"
 #include "platform/core/Log.h"
 #include "platform/core/Player.h"
 #include "platform/core/Scene.h"
@@ -18,7 +19,6 @@ namespace DispatcherTest {
 class DispatcherWorld {
 public:
     DispatcherWorld() {
-        Platform::Log::setConsoleOutput(false);
         logListener_ = Platform::Log::addListener([this](const std::string& text, const std::string&, Platform::LogType type) {
             if (type == Platform::LogType::Error || type == Platform::LogType::Exception) {
                 errors.push_back(text);
@@ -47,6 +47,8 @@ public:
         return [this, what] { record(what); };
     }
 
+    // First, so that the world starts on a fresh runtime and ends after everything else went.
+    TestSupport::RuntimeScope runtime;
     Platform::Scene scene;
     Platform::Player player{scene};
     Platform::SceneObject* dispatcherObject = nullptr;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RuntimeTest.h"
+
 #include "TestPipeline.h"
 #include "platform/core/Log.h"
 #include "platform/core/Player.h"
@@ -73,14 +75,9 @@ public:
     int instanceCount = -1;
 };
 
-class SkyFixture : public ::testing::Test {
+class SkyFixture : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
-        Platform::Log::setConsoleOutput(false);
-        Platform::RenderPipelineManager::reset();
-        Platform::ShaderGlobals::global().clear();
-        XRP::ReflectionSystem::reset();
-        TestSupport::resetLiveTimer();
         Platform::Graphics::setDevice(&device);
         player = std::make_unique<Platform::Player>(scene);
         object = scene.createObject("SkySystem");
@@ -91,10 +88,7 @@ protected:
     void TearDown() override {
         if (object) object->setActive(false);
         for (const auto& d : device.diagnostics()) ADD_FAILURE() << Platform::Gfx::toString(d.kind) << ": " << d.message;
-        Platform::Graphics::setDevice(nullptr);
-        Platform::ShaderGlobals::global().clear();
-        XRP::ReflectionSystem::reset();
-        TestSupport::resetLiveTimer();
+        RuntimeTest::TearDown();
     }
 
     // Authored values: a sky from black at midnight to blue at noon, grey overcast, light gradients

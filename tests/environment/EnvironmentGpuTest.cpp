@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RuntimeTest.h"
+
 #include "TestPipeline.h"
 #include "platform/assets/MaterialFile.h"
 #include "platform/core/Application.h"
@@ -74,17 +76,9 @@ struct Weather {
 const glm::vec3 goldenSun{-0.62f, 0.17f, 0.76f};
 const glm::vec3 moonLight{-0.72f, 0.17f, 0.66f};
 
-class EnvironmentGpu : public ::testing::Test {
+class EnvironmentGpu : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
-        Log::setConsoleOutput(false);
-        RenderPipelineManager::reset();
-        Application::reset();
-        ShaderGlobals::global().clear();
-        XRP::ReflectionSystem::reset();
-        TestSupport::resetLiveTimer();
-        CarRP::CarPipeline::_time = 0.0f;
-        XRP::XPipeline::time = XRP::XPipeline::timeDelta = 0.0f;
         size = frameSize();
         std::string error;
         Gfx::Gles::GlesDeviceConfig config;
@@ -134,12 +128,7 @@ protected:
         if (skyRoot) skyRoot->setActive(false);
         if (device)
             for (const auto& d : device->diagnostics()) ADD_FAILURE() << Gfx::toString(d.kind) << ": " << d.message;
-        RenderPipelineManager::reset();
-        Application::reset();
-        ShaderGlobals::global().clear();
-        XRP::ReflectionSystem::reset();
-        TestSupport::resetLiveTimer();
-        Graphics::setDevice(nullptr);
+        RuntimeTest::TearDown();
     }
 
     MeshRenderer* place(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, const glm::vec3& position,

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RuntimeTest.h"
+
 #include "EnvironmentFixture.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -24,10 +26,6 @@ protected:
         asset->isLazyRender = true;
         asset->shaderFillCache = TestSupport::contentShader("pipeline/FillCache.shader");
         Platform::RenderPipelineManager::setActiveAsset(asset);
-    }
-    void TearDown() override {
-        SkyFixture::TearDown();
-        Platform::RenderPipelineManager::reset();
     }
     void pipelineFrame(float dt) {
         player->step(dt);

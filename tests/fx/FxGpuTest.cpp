@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RuntimeTest.h"
+
 #include "FxRecording.h"
 #include "showroom/fx/ColorGradingFunc.h"
 #include "showroom/fx/ModuleBloom.h"
@@ -47,11 +49,9 @@ double decodeCell(double t) { return std::exp2(t * 14.0 - 9.0) - std::exp2(-9.0)
 
 double srgbEncode(double c) { return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055; }
 
-class FxGpu : public ::testing::Test {
+class FxGpu : public TestSupport::RuntimeTest {
 protected:
     void start(int w, int h) {
-        Log::setConsoleOutput(false);
-        ShaderGlobals::global().clear();
         std::string error;
         Gfx::Gles::GlesDeviceConfig config;
         config.screenSize = {w, h};
@@ -67,8 +67,7 @@ protected:
     void TearDown() override {
         if (device)
             for (const auto& d : device->diagnostics()) ADD_FAILURE() << Gfx::toString(d.kind) << ": " << d.message;
-        Graphics::setDevice(nullptr);
-        ShaderGlobals::global().clear();
+        RuntimeTest::TearDown();
     }
 
     // A linear float picture of the frame's size, colour(x, y) per pixel.

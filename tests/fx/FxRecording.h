@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RuntimeTest.h"
+
 #include "showroom/fx/PostProcessingAsset.h"
 #include "platform/core/Log.h"
 #include "platform/core/PropertyId.h"
@@ -68,12 +70,10 @@ inline Names colourLoads(const Platform::Gfx::RecordingDevice& device, const std
     return out;
 }
 
-class FxRecording : public ::testing::Test {
+class FxRecording : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
-        Platform::Log::setConsoleOutput(false);
         Platform::Screen::setSize(320, 180);
-        Platform::ShaderGlobals::global().clear();
         Platform::Graphics::setDevice(&device);
         camera = scene.createObject("Main Camera")->addComponent<Platform::Camera>();
         fx->matUber = std::make_shared<Platform::Material>(shader("FXUber.shader"), "Uber");
@@ -81,8 +81,7 @@ protected:
     }
     void TearDown() override {
         for (const auto& d : device.diagnostics()) ADD_FAILURE() << d.message;
-        Platform::Graphics::setDevice(nullptr);
-        Platform::ShaderGlobals::global().clear();
+        RuntimeTest::TearDown();
     }
 
     // Adds a module of type T; `shaderFile` gives it a material named after the shader's file.

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/gles/GlesDevice.h"
-#include "tests/gpu/XvfbServer.h"
+#include "XvfbServer.h"
 #include "tests/support/ExpectPixel.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
@@ -38,7 +38,7 @@ protected:
 
     void SetUp() override {
         std::string error;
-        server = std::make_unique<XvfbServer>(error);
+        server = std::make_unique<TestSupport::XvfbServer>(error);
         ASSERT_FALSE(server->display().empty()) << error;
         x11 = XOpenDisplay(server->display().c_str());
         ASSERT_TRUE(x11) << "cannot connect to " << server->display();
@@ -77,7 +77,7 @@ protected:
         return p;
     }
 
-    std::unique_ptr<XvfbServer> server;
+    std::unique_ptr<TestSupport::XvfbServer> server;
     Display* x11 = nullptr;
     Window window = 0;
     std::unique_ptr<Gles::GlesDevice> device;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RuntimeTest.h"
 #include "platform/gfx/gles/GlesDevice.h"
 
 namespace GpuTest {
@@ -46,7 +47,7 @@ void main() {
 }
 )";
 
-class GpuTest : public ::testing::Test {
+class GpuTest : public TestSupport::RuntimeTest {
 protected:
     static constexpr int width = 320;
     static constexpr int height = 180;
@@ -63,6 +64,7 @@ protected:
         if (device && expectNoDiagnostics) {
             for (const auto& d : device->diagnostics()) ADD_FAILURE() << toString(d.kind) << ": " << d.message;
         }
+        RuntimeTest::TearDown();
     }
 
     void run(const std::vector<GfxCommand>& stream) { device->submit(stream); }

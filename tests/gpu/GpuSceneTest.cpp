@@ -67,7 +67,6 @@ protected:
         GpuTest::SetUp();
         if (!device) return;
         Screen::setSize(width, height);
-        ShaderGlobals::global().clear();
         Graphics::setDevice(device.get());
 
         target = std::make_shared<RenderTexture>(RenderTextureDescriptor(width, height, Format::RGBA8, 24), "Scene Target");
@@ -96,8 +95,6 @@ protected:
     }
 
     void TearDown() override {
-        Graphics::setDevice(nullptr);
-        ShaderGlobals::global().clear();
         GpuTest::TearDown();
     }
 

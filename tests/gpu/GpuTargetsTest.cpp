@@ -52,13 +52,10 @@ protected:
     void SetUp() override {
         GpuTest::SetUp();
         if (!device) return;
-        ShaderGlobals::global().clear();
         Graphics::setDevice(device.get());
         material = std::make_shared<Material>(targetShader(), "Targets");
     }
     void TearDown() override {
-        Graphics::setDevice(nullptr);
-        ShaderGlobals::global().clear();
         GpuTest::TearDown();
     }
 

@@ -11,10 +11,11 @@
 #include "platform/render/Camera.h"
 #include "showroom/x_input/CamController.h"
 #include "showroom/x_input/CamControllerPreset.h"
+#include "RuntimeTest.h"
 
 namespace TestSupport {
 
-class CameraRig : public ::testing::Test {
+class CameraRig : public TestSupport::RuntimeTest {
 protected:
     // 1000 x 500 pixels: aspect 2.
     void SetUp() override {

@@ -12,6 +12,7 @@
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "showroom/x_input/InputMgr.h"
+#include "RuntimeTest.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using Strings = std::vector<std::string>;
 using XInput::InputMgr;
 
 // A 1000 x 500 screen: positions reach the controller divided by 500 (twice that for one finger).
-class InputMgrTest : public ::testing::Test {
+class InputMgrTest : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
         Platform::Log::setConsoleOutput(false);

@@ -9,13 +9,14 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "showroom/x_input/ObjController.h"
+#include "RuntimeTest.h"
 
 namespace {
 
 using XInput::DampState;
 using XInput::ObjController;
 
-class ObjControllerTest : public ::testing::Test {
+class ObjControllerTest : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
         Platform::Screen::setSize(1000, 500);

@@ -12,6 +12,7 @@
 #include "showroom/x_input/TriggerBounds.h"
 #include "showroom/x_input/TriggerSphere.h"
 #include "showroom/x_input/TriggerSphereWithScale.h"
+#include "RuntimeTest.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using XInput::TriggerBounds;
 using XInput::TriggerSphere;
 using XInput::TriggerSphereWithScale;
 
-class TriggerTest : public ::testing::Test {
+class TriggerTest : public TestSupport::RuntimeTest {
 protected:
     template <class T>
     T* make(const glm::vec3& position, float scale = 1.0f, Platform::SceneObject* parent = nullptr) {

@@ -27,6 +27,8 @@
 #include "showroom/xrp/XPipeline.h"
 #include "showroom/xrp/Const.h"
 #include "LightingTestSupport.h"
+#include "LogCapture.h"
+#include "RuntimeTest.h"
 
 using Platform::Color;
 using Platform::Shader;
@@ -49,29 +51,7 @@ glm::vec4 global(const char* name) { return Shader::getGlobalVector(Platform::Pr
 
 std::shared_ptr<Platform::Texture> globalTexture(int id) { return ShaderGlobals::global().values().getTexture(id); }
 
-// Collects warnings for the length of a test.
-struct WarningLog {
-    WarningLog() {
-        id = Platform::Log::addListener([this](const std::string& text, const std::string&, Platform::LogType type) {
-            if (type == Platform::LogType::Warning) warnings.push_back(text);
-        });
-    }
-    ~WarningLog() { Platform::Log::removeListener(id); }
-    std::uint64_t id;
-    std::vector<std::string> warnings;
-};
-
-class LightSystemTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ShaderGlobals::global().clear();
-        Platform::RenderSettings::reset();
-        XPipeline::_WorldSpaceLightPos0 = {0, 1, 0};
-        XPipeline::_LightColor0 = Color::white;
-        XPipeline::_AmbientColor = Color::black;
-    }
-    void TearDown() override { ShaderGlobals::global().clear(); }
-};
+class LightSystemTest : public TestSupport::RuntimeTest {};
 
 }  // namespace
 
@@ -132,12 +112,12 @@ TEST_F(LightSystemTest, SHWritesSetTheNamedGlobalsInOrder) {
 }
 
 TEST_F(LightSystemTest, SHBeyondTenIsIgnoredWithAWarning) {
-    WarningLog log;
+    TestSupport::LogCapture log;
     const auto v = vectors(12, 50);
     LightSystem::setSH(v);
     EXPECT_EQ(global("SH11"), glm::vec4(59, 9, -9, 1));
-    ASSERT_EQ(log.warnings.size(), 1u);
-    EXPECT_NE(log.warnings[0].find("12 vectors"), std::string::npos) << log.warnings[0];
+    ASSERT_EQ(log.warnings().size(), 1u);
+    EXPECT_NE(log.warnings()[0].find("12 vectors"), std::string::npos) << log.warnings()[0];
 }
 
 namespace {
@@ -227,12 +207,12 @@ TEST_F(XLightingTest, LightingCarAlsoBindsTheGlassMap) {
 }
 
 TEST_F(XLightingTest, MoreThanTenSHVectorsSetTheFirstTenWithAWarning) {
-    WarningLog log;
+    TestSupport::LogCapture log;
     auto* light = make<XRP::XLighting>({0, 0, 0});
     light->SH = vectors(11, 80);
     light->sceneObject()->setActive(true);
     EXPECT_EQ(global("SH11"), glm::vec4(89, 9, -9, 1));
-    EXPECT_EQ(log.warnings.size(), 1u);
+    EXPECT_EQ(log.warnings().size(), 1u);
 }
 
 TEST(LightingTypes, ComponentsAreMadeByTheirNames) {
@@ -253,7 +233,6 @@ class LightingFrameTest : public LightSystemTest {
 protected:
     void SetUp() override {
         LightSystemTest::SetUp();
-        Platform::RenderPipelineManager::reset();
         Platform::Graphics::setDevice(&device);
         LightingTest::runPipelineWith(device, XRP::ReflectionType::CUBEMAP_REFLECTION);
         device.clearRecords();
@@ -269,11 +248,6 @@ protected:
             cameras.back()->setDepth(float(cameras.size()));
         }
     }
-    void TearDown() override {
-        Platform::RenderPipelineManager::reset();
-        LightSystemTest::TearDown();
-    }
-
     // "_WorldSpaceLightPos0" of each lit draw of the last frame, in draw order.
     std::vector<glm::vec4> litDirections() const {
         std::vector<glm::vec4> out;

@@ -59,18 +59,4 @@ inline void runPipelineWith(Platform::Gfx::GfxDevice& device, XRP::ReflectionTyp
     Platform::RenderPipelineManager::renderFrame(device, {});
 }
 
-// Collects the errors logged for the length of a test.
-struct ErrorLog {
-    ErrorLog() {
-        id = Platform::Log::addListener([this](const std::string& text, const std::string&, Platform::LogType type) {
-            if (type == Platform::LogType::Error) errors.push_back(text);
-        });
-    }
-    ~ErrorLog() { Platform::Log::removeListener(id); }
-    ErrorLog(const ErrorLog&) = delete;
-    ErrorLog& operator=(const ErrorLog&) = delete;
-    std::uint64_t id;
-    std::vector<std::string> errors;
-};
-
 }  // namespace LightingTest

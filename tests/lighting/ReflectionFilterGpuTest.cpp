@@ -69,14 +69,9 @@ protected:
     void SetUp() override {
         GpuTest::GpuTest::SetUp();
         if (HasFatalFailure()) return;
-        ReflectionSystem::reset();
-        Platform::RenderPipelineManager::reset();
         Platform::Graphics::setDevice(device.get());
     }
     void TearDown() override {
-        ReflectionSystem::reset();
-        Platform::RenderPipelineManager::reset();
-        Platform::ShaderGlobals::global().clear();
         GpuTest::GpuTest::TearDown();
     }
 

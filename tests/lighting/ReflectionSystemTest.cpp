@@ -22,6 +22,8 @@
 #include "showroom/xrp/PropertyXRP.h"
 #include "showroom/xrp/ReflectionSystem.h"
 #include "LightingTestSupport.h"
+#include "LogCapture.h"
+#include "RuntimeTest.h"
 
 using Platform::CubemapFace;
 using Platform::Gfx::RecordingDevice;
@@ -48,21 +50,14 @@ struct Slice {
     friend bool operator==(const Slice&, const Slice&) = default;
 };
 
-class ReflectionSystemTest : public ::testing::Test {
+class ReflectionSystemTest : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
-        ReflectionSystem::reset();
-        Platform::RenderPipelineManager::reset();
         Platform::Graphics::setDevice(&device);
         useLayout(ReflectionType::CUBEMAP_REFLECTION);
         mat = LightingTest::filterMaterial();
         ASSERT_TRUE(mat);
         camera = scene.createObject("Main Camera")->addComponent<Platform::Camera>();
-    }
-    void TearDown() override {
-        ReflectionSystem::reset();
-        Platform::RenderPipelineManager::reset();
-        Platform::ShaderGlobals::global().clear();
     }
 
     // Runs a base pipeline whose asset has `type`, and forgets what its frame recorded.
@@ -295,13 +290,13 @@ TEST_F(ReflectionSystemTest, NothingHappensWithoutATarget) {
     EXPECT_TRUE(device.draws().empty());
     EXPECT_FALSE(Platform::ShaderGlobals::global().values().has(XRP::PropertyXRP::_ReflMapDefault));
 
-    LightingTest::ErrorLog log;
+    TestSupport::LogCapture log;
     ReflectionSystem::setup(nullptr, mat);
     EXPECT_FALSE(ReflectionSystem::rt());
-    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors().size(), 1u);
     ReflectionSystem::setup(LightingTest::cube(8), nullptr);
     EXPECT_FALSE(ReflectionSystem::rt());
-    EXPECT_EQ(log.errors.size(), 2u);
+    EXPECT_EQ(log.errors().size(), 2u);
     ReflectionSystem::update();
     EXPECT_FALSE(ReflectionSystem::process());
     EXPECT_TRUE(device.draws().empty());
@@ -334,8 +329,9 @@ TEST_F(ReflectionSystemTest, LayoutComesFromTheActivePipelineAsset) {
     ReflectionSystem::setup(LightingTest::cube(8), mat);
     EXPECT_EQ(ReflectionSystem::reflectionType(), ReflectionType::OCTAHEDRAL_REFLECTION_MIRROR) << "newly active";
 
-    Platform::RenderPipelineManager::reset();
-    Platform::Graphics::setDevice(&device);
+    // Without an asset the next frame disposes the running pipeline.
+    Platform::RenderPipelineManager::setActiveAsset(nullptr);
+    Platform::RenderPipelineManager::renderFrame(device);
     ReflectionSystem::setup(LightingTest::cube(8), mat);
     EXPECT_EQ(ReflectionSystem::reflectionType(), ReflectionType::CUBEMAP_REFLECTION) << "no pipeline";
 }

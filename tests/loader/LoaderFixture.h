@@ -29,6 +29,8 @@
 #include "platform/serialize/TypeRegistry.h"
 #include "tests/bridge/EchoApi.h"
 #include "tests/loader/VersionedTestCar.h"
+#include "LogCapture.h"
+#include "RuntimeTest.h"
 
 namespace LoaderTest {
 
@@ -101,10 +103,9 @@ inline std::vector<std::byte> lightingBundle(const std::string& name, const Vers
     return built(writer);
 }
 
-class LoaderFixture : public ::testing::Test {
+class LoaderFixture : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
-        Platform::Log::setConsoleOutput(false);
         Platform::registerCoreTypes();
         Controller::registerControllerTypes();
         TestSupport::registerVersionedTestCar();
@@ -113,9 +114,6 @@ protected:
         Platform::HostBridge::setCurrent(host);
         Controller::App::API_Bridge::setup(&api);
         host->clearCalls();
-        logListener = Platform::Log::addListener([this](const std::string& text, const std::string&, Platform::LogType type) {
-            if (type == Platform::LogType::Error) errors.push_back(text);
-        });
 
         ASSERT_TRUE(server.running()) << server.error();
         std::filesystem::remove_all(cacheRoot);
@@ -140,9 +138,8 @@ protected:
     }
 
     void TearDown() override {
-        Platform::Log::removeListener(logListener);
-        Platform::HostBridge::setCurrent(nullptr);
         std::filesystem::remove_all(cacheRoot);
+        RuntimeTest::TearDown();
     }
 
     static std::string folder() { return "/Orvanta/AssetBundles/" + Controller::App::LoaderOuterController::getPlatform() + "/"; }
@@ -192,8 +189,7 @@ protected:
     Platform::Player player{scene};
     TestMain* main = nullptr;
     Controller::App::LoaderOuterController* loader = nullptr;
-    std::vector<std::string> errors;
-    std::uint64_t logListener = 0;
+    TestSupport::LogCapture log;
 };
 
 }  // namespace LoaderTest

@@ -161,6 +161,7 @@ TEST_F(LoaderFixture, AnUnreadableCarLogsWhyAndReportsInvalidVersion) {
     loadCar("DemoCar");
     ASSERT_EQ(loadErrors().size(), 1u);
     EXPECT_EQ(loadErrors().front(), "Load DemoCar failed, try to download 2024-3-7-2, but receive invalid version");
+    const auto errors = log.errors();
     const bool logged = std::any_of(errors.begin(), errors.end(), [](const std::string& e) {
         return e.rfind("Load DemoCar failed: democar.ab: asset 'DemoCar' (Prefab): ", 0) == 0;
     });

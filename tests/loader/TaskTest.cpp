@@ -8,6 +8,7 @@
 
 #include "platform/assets/Task.h"
 #include "platform/core/Log.h"
+#include "LogCapture.h"
 
 using namespace Platform;
 
@@ -116,9 +117,7 @@ TEST(TaskTest, TasksStartedByTasksRunFromTheNextStep) {
 }
 
 TEST(TaskTest, AThrowingTaskIsLoggedAndEnds) {
-    Log::setConsoleOutput(false);
-    std::vector<std::string> logged;
-    const auto listener = Log::addListener([&](const std::string& text, const std::string&, LogType) { logged.push_back(text); });
+    TestSupport::LogCapture log;
     TaskRunner runner;
     auto thrower = []() -> Task {
         co_await nextFrame();
@@ -137,10 +136,10 @@ TEST(TaskTest, AThrowingTaskIsLoggedAndEnds) {
     runner.start([]() -> Task { co_return; }(), [&](const std::string& what) { failures.push_back("finished: " + what); });
     runner.stop(stopped);
     runner.step(0.1);
-    Log::removeListener(listener);
     EXPECT_EQ(failures, std::vector<std::string>{"broken step (running 0)"});
     EXPECT_EQ(followUpSteps, 1);
     EXPECT_EQ(runner.count(), 1u);
+    const auto logged = log.of(LogType::Exception);
     ASSERT_FALSE(logged.empty());
     EXPECT_NE(logged.back().find("Task failed: broken step"), std::string::npos) << logged.back();
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RuntimeTest.h"
+
 #include "platform/gfx/recording/RecordingDevice.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/RenderPipelineManager.h"
@@ -73,15 +75,7 @@ void reach(AParticle& p, State s) {
     p.setState(s);
 }
 
-class ParticleLifeCycle : public ::testing::Test {
-protected:
-    void SetUp() override { resetProcessState(); }
-    void TearDown() override { resetProcessState(); }
-    static void resetProcessState() {
-        Platform::RenderPipelineManager::reset();
-        XRP::XPipeline::time = 0.0f;
-    }
-};
+class ParticleLifeCycle : public TestSupport::RuntimeTest {};
 
 TEST_F(ParticleLifeCycle, EveryTransitionStoresRaisesThenSteps) {
     struct Case {

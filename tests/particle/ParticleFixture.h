@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RuntimeTest.h"
+
 #include "TestPipeline.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -47,18 +49,6 @@ inline std::shared_ptr<Platform::Shader> particleShader(const std::string& file)
     return shader;
 }
 
-// Resets what the pipeline and the particles keep process-wide.
-inline void resetProcessState() {
-    Platform::RenderPipelineManager::reset();
-    Platform::Application::reset();
-    Platform::ShaderGlobals::global().clear();
-    Platform::Graphics::drawList().clear();
-    TestSupport::resetLiveTimer();
-    CarRP::CarPipeline::_time = 0.0f;
-    XRP::XPipeline::time = 0.0f;
-    XRP::XPipeline::timeDelta = 0.0f;
-}
-
 // A ParticleBasic of the content's basic shader: channel 0 position/age, channel 1 velocity/life, both
 // read and written by every pass (ping-pong), 32-bit float so that read-backs compare tightly; every
 // particle emitted at play by the emit pass; one billboard renderer over all particles.
@@ -88,14 +78,13 @@ struct BasicSystem {
     }
 };
 
-class ParticleScene : public ::testing::Test {
+class ParticleScene : public TestSupport::RuntimeTest {
 protected:
     // The device frames render on; set by the suite before SetUp's end.
     virtual Platform::Gfx::GfxDevice* frameDevice() = 0;
 
     void SetUp() override {
         Platform::Log::setConsoleOutput(std::getenv("PARTICLE_LOG") != nullptr);
-        resetProcessState();
         Platform::Screen::setSize(320, 180);
         player = std::make_unique<Platform::Player>(scene);
         camera = scene.createObject("Main Camera")->addComponent<Platform::Camera>();
@@ -107,7 +96,6 @@ protected:
         // As the render loop's attach does: commands run at once (clears, read-backs) go to it too.
         Platform::Graphics::setDevice(frameDevice());
     }
-    void TearDown() override { resetProcessState(); }
 
     // The clock moves by dt, then one frame renders.
     void frame(float dt) {

@@ -50,7 +50,7 @@ struct DepthCase {
 };
 void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 
-class GpuDepth : public GpuPipelineScene<::testing::TestWithParam<DepthCase>> {
+class GpuDepth : public GpuPipelineScene<TestSupport::RuntimeTestWithParam<DepthCase>> {
 protected:
     // Where the cubes are on screen: the near cube covers the centre, the far one reaches further up.
     static constexpr int farOnlyRow = height / 2 - 40;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RuntimeTest.h"
 #include "TestPipeline.h"
 #include "showroom/car_rp/CarPipeline.h"
 #include "platform/core/Application.h"
@@ -27,7 +28,7 @@
 
 namespace PipelineTest {
 
-template <class Base = ::testing::Test>
+template <class Base = TestSupport::RuntimeTest>
 class GpuPipelineScene : public Base {
 protected:
     static constexpr int width = 320;
@@ -35,13 +36,6 @@ protected:
 
     void SetUp() override {
         using namespace Platform;
-        Log::setConsoleOutput(false);
-        RenderPipelineManager::reset();
-        Application::reset();
-        ShaderGlobals::global().clear();
-        TestSupport::resetLiveTimer();
-        CarRP::CarPipeline::_time = 0.0f;
-        XRP::XPipeline::time = XRP::XPipeline::timeDelta = 0.0f;
         std::string error;
         Gfx::Gles::GlesDeviceConfig config;
         config.screenSize = {width, height};
@@ -56,10 +50,7 @@ protected:
         using namespace Platform;
         if (device)
             for (const auto& d : device->diagnostics()) ADD_FAILURE() << Gfx::toString(d.kind) << ": " << d.message;
-        RenderPipelineManager::reset();
-        Application::reset();
-        ShaderGlobals::global().clear();
-        TestSupport::resetLiveTimer();
+        Base::TearDown();
     }
 
     void frame(float dt) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "RuntimeTest.h"
 #include "TempFolder.h"
 #include "showroom/car_rp/CarPipelineAsset.h"
 #include "showroom/car_rp/CarRPRegistration.h"
@@ -17,8 +18,11 @@ namespace {
 using CarRP::CarPipelineAsset;
 using Platform::Gfx::Format;
 
+// The frame-rate writes reach the runtime; each test starts from its defaults.
+class PipelineAsset : public TestSupport::RuntimeTest {};
+
 // An asset authored without fields reads every setting at its default.
-TEST(PipelineAsset, AnEmptyAuthoredAssetHasTheGivenDefaults) {
+TEST_F(PipelineAsset, AnEmptyAuthoredAssetHasTheGivenDefaults) {
     CarRP::registerCarRPTypes();
     TestSupport::TempFolder folder;
     std::filesystem::create_directories(folder.path() / "assets");
@@ -48,9 +52,8 @@ TEST(PipelineAsset, AnEmptyAuthoredAssetHasTheGivenDefaults) {
     EXPECT_EQ(asset.targetFrameRate(), 60);
 }
 
-TEST(PipelineAsset, LoadsByTypeNameWithItsEffectStack) {
+TEST_F(PipelineAsset, LoadsByTypeNameWithItsEffectStack) {
     CarRP::registerCarRPTypes();
-    Platform::Application::reset();
     Platform::Application::setTargetFrameRate(33);
     TestSupport::TempFolder folder;
     std::filesystem::create_directories(folder.path() / "assets");
@@ -80,18 +83,15 @@ TEST(PipelineAsset, LoadsByTypeNameWithItsEffectStack) {
     EXPECT_TRUE(asset->postProcessingAsset->isUberClip);
     // Loading stores the authored rate; it is not a write of the property.
     EXPECT_EQ(Platform::Application::targetFrameRate(), 33);
-    Platform::Application::reset();
 }
 
-TEST(PipelineAsset, TargetFrameRateWriteReachesThePlatformAtOnce) {
-    Platform::Application::reset();
+TEST_F(PipelineAsset, TargetFrameRateWriteReachesThePlatformAtOnce) {
     CarPipelineAsset asset;
     for (int fps : {1, 24, 60}) {
         asset.setTargetFrameRate(fps);
         EXPECT_EQ(asset.targetFrameRate(), fps);
         EXPECT_EQ(Platform::Application::targetFrameRate(), fps);
     }
-    Platform::Application::reset();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RuntimeTest.h"
 #include "TestPipeline.h"
 #include "showroom/car_rp/CarPipeline.h"
 #include "showroom/car_rp/CarPipelineAsset.h"
@@ -38,17 +39,10 @@
 
 namespace PipelineTest {
 
-class PipelineFixture : public ::testing::Test {
+class PipelineFixture : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
-        Platform::Log::setConsoleOutput(false);
-        Platform::RenderPipelineManager::reset();
-        Platform::Application::reset();
-        Platform::ShaderGlobals::global().clear();
-        Platform::Graphics::drawList().clear();
         Platform::Screen::setSize(320, 180);
-        TestSupport::resetLiveTimer();
-        resetStatics();
         player = std::make_unique<Platform::Player>(scene);
         Platform::Graphics::setDevice(&device);
         camera = scene.createObject("Main Camera")->addComponent<Platform::Camera>();
@@ -59,19 +53,7 @@ protected:
     }
     void TearDown() override {
         for (const auto& d : device.diagnostics()) ADD_FAILURE() << d.message;
-        Platform::RenderPipelineManager::reset();
-        Platform::Application::reset();
-        Platform::ShaderGlobals::global().clear();
-        TestSupport::resetLiveTimer();
-        resetStatics();
-    }
-
-    static void resetStatics() {
-        CarRP::CarPipeline::_time = 0.0f;
-        CarRP::CarPipeline::ratioMix = 0.0f;
-        CarRP::CarPipeline::enableOverlay = false;
-        XRP::XPipeline::time = 0.0f;
-        XRP::XPipeline::timeDelta = 0.0f;
+        RuntimeTest::TearDown();
     }
 
     std::shared_ptr<Platform::Material> material(const std::string& name, int queue = -1) {
@@ -83,12 +65,7 @@ protected:
         return m;
     }
     Platform::MeshRenderer* place(const std::string& name, const glm::vec3& position, std::shared_ptr<Platform::Material> mat) {
-        auto object = scene.createObject(name);
-        object->transform().setPosition(position);
-        auto r = object->addComponent<Platform::MeshRenderer>();
-        r->setMesh(cube);
-        r->setSharedMaterial(std::move(mat));
-        return r;
+        return TestSupport::placeRenderer(scene, name, position, cube, std::move(mat));
     }
 
     // Makes the asset active; the render loop creates the pipeline at the next frame.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RuntimeTest.h"
 #include "TestModules.h"
 #include "tests/fx/FxRecording.h"
 #include "showroom/fx/Func.h"

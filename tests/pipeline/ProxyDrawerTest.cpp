@@ -11,6 +11,7 @@
 #include "showroom/xrp/MeshRenderDrawer.h"
 #include "showroom/xrp/RenderProxy.h"
 #include "showroom/xrp/RenderProxyMgr.h"
+#include "LogCapture.h"
 
 namespace PipelineTest {
 namespace {
@@ -230,15 +231,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MeshDrawerDraws,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MeshDrawers, MismatchedArraysLogOnceAndNeverDraw) {
-    std::vector<std::string> errors;
-    const auto id = Platform::Log::addListener([&](const std::string& text, const std::string&, Platform::LogType type) {
-        if (type == Platform::LogType::Error) errors.push_back(text);
-    });
+    TestSupport::LogCapture log;
     drawerWith({meshAsset(0, 1)}, 2);
     activate();
     for (int i = 0; i < 3; ++i) frame(0.1f);
-    Platform::Log::removeListener(id);
-    EXPECT_EQ(errors, Names{"transforms's length should be equal with meshRenderAssets's length"});
+    EXPECT_EQ(log.errors(), Names{"transforms's length should be equal with meshRenderAssets's length"});
     EXPECT_EQ(drawnIn("Draw Opaque"), Names{"CubeMat"});
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
+#include "RuntimeTest.h"
 
 namespace Platform {
 namespace {
@@ -21,7 +22,7 @@ void expectNear(const glm::vec3& a, const glm::vec3& b, float tolerance = eps) {
     EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
-class CameraTest : public ::testing::Test {
+class CameraTest : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
         Screen::setSize(1000, 500);

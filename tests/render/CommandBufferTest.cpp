@@ -12,7 +12,7 @@
 
 #include "platform/core/PropertyId.h"
 #include "platform/render/RenderTexture.h"
-#include "tests/core_util/LogCapture.h"
+#include "LogCapture.h"
 #include "tests/render/RenderSceneFixture.h"
 
 namespace Platform {
@@ -314,7 +314,6 @@ TEST_F(CommandBufferTest, ScreenAndTexturesCanBeSavedAsPng) {
     EXPECT_FALSE(Graphics::saveToPng(RenderTargetIdentifier(tempId), dir / "temporary.png", error))
         << "temporary targets are read inside their frame";
     std::filesystem::remove_all(dir);
-    Graphics::setDevice(nullptr);
 }
 
 }  // namespace

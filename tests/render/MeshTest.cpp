@@ -6,7 +6,7 @@
 #include "platform/gfx/recording/RecordingDevice.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Primitives.h"
-#include "tests/core_util/LogCapture.h"
+#include "LogCapture.h"
 
 namespace Platform {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "platform/core/PropertyId.h"
 #include "platform/render/RenderTexture.h"
-#include "tests/core_util/LogCapture.h"
+#include "LogCapture.h"
 #include "tests/render/RenderSceneFixture.h"
 
 namespace Platform {

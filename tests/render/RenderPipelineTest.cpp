@@ -12,7 +12,7 @@
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderPipelineAsset.h"
 #include "platform/render/RenderPipelineManager.h"
-#include "tests/core_util/LogCapture.h"
+#include "LogCapture.h"
 #include "tests/render/RenderSceneFixture.h"
 
 namespace Platform {
@@ -83,16 +83,6 @@ bool logged(const TestSupport::LogCapture& log, const std::string& text) {
 
 class RenderPipelineTest : public TestSupport::RenderSceneFixture {
 protected:
-    void SetUp() override {
-        RenderSceneFixture::SetUp();
-        RenderPipelineManager::reset();
-        Application::reset();
-    }
-    void TearDown() override {
-        RenderPipelineManager::reset();
-        Application::reset();
-        RenderSceneFixture::TearDown();
-    }
     // Handlers that write "<event> <camera>" into the journal.
     void listen() {
         auto& r = RenderPipelineManager::beginFrameRendering();

@@ -22,6 +22,7 @@
 #include "platform/render/RenderContext.h"
 #include "platform/render/ShaderGlobals.h"
 #include "tests/render/RenderTestSupport.h"
+#include "RuntimeTest.h"
 
 namespace TestSupport {
 
@@ -33,18 +34,11 @@ inline std::shared_ptr<Platform::Mesh> cubeMesh() {
     return mesh;
 }
 
-class RenderSceneFixture : public ::testing::Test {
+class RenderSceneFixture : public TestSupport::RuntimeTest {
 protected:
     void SetUp() override {
-        Platform::Log::setConsoleOutput(false);
         Platform::Screen::setSize(320, 180);
-        Platform::ShaderGlobals::global().clear();
-        Platform::Graphics::drawList().clear();
         camera = scene.createObject("Main Camera")->addComponent<Platform::Camera>();
-    }
-    void TearDown() override {
-        Platform::ShaderGlobals::global().clear();
-        Platform::Graphics::drawList().clear();
     }
 
     std::shared_ptr<Platform::Material> material(const std::string& name, int queue = -1) {
@@ -54,12 +48,7 @@ protected:
     }
     Platform::MeshRenderer* place(const std::string& name, const glm::vec3& position,
                                   std::shared_ptr<Platform::Material> mat) {
-        auto object = scene.createObject(name);
-        object->transform().setPosition(position);
-        auto r = object->addComponent<Platform::MeshRenderer>();
-        r->setMesh(cube);
-        r->setSharedMaterial(std::move(mat));
-        return r;
+        return placeRenderer(scene, name, position, cube, std::move(mat));
     }
     Platform::CullingResults cullMain() {
         Platform::CullingParameters p;

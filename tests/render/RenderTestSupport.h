@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the render suites: shaders from the content folder and small test shaders.
+// Shared by the render suites: shaders from the content folder, small test shaders, placed renderers.
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,9 +8,25 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/vec3.hpp>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
 
 namespace TestSupport {
+
+// A new object `name` at `position` in `scene` with a renderer of `mesh` in `material`.
+inline Platform::MeshRenderer* placeRenderer(Platform::Scene& scene, const std::string& name, const glm::vec3& position,
+                                             std::shared_ptr<Platform::Mesh> mesh, std::shared_ptr<Platform::Material> material) {
+    auto* object = scene.createObject(name);
+    object->transform().setPosition(position);
+    auto* renderer = object->addComponent<Platform::MeshRenderer>();
+    renderer->setMesh(std::move(mesh));
+    renderer->setSharedMaterial(std::move(material));
+    return renderer;
+}
 
 inline std::filesystem::path contentDir() {
     const char* dir = std::getenv("SHOWROOM_CONTENT_DIR");

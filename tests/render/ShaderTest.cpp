@@ -7,7 +7,7 @@
 
 #include "platform/core/PropertyId.h"
 #include "platform/render/Shader.h"
-#include "tests/core_util/LogCapture.h"
+#include "LogCapture.h"
 
 namespace Platform {
 namespace {

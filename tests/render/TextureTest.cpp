@@ -10,8 +10,8 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/Texture2DArray.h"
-#include "tests/core_util/LogCapture.h"
-#include "tests/core_util/TempFolder.h"
+#include "LogCapture.h"
+#include "TempFolder.h"
 
 namespace Platform {
 namespace {

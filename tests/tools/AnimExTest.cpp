@@ -8,6 +8,7 @@
 #include "DispatcherFrames.h"
 #include "TestPipeline.h"
 #include "showroom/car_rp/CarPipeline.h"
+#include "RuntimeTest.h"
 
 namespace {
 
@@ -23,11 +24,7 @@ struct RequestCase {
     float requested;  // seconds of live frames asked for
 };
 
-class AnimExRequests : public testing::TestWithParam<RequestCase> {
-protected:
-    void SetUp() override { TestSupport::resetLiveTimer(); }
-    void TearDown() override { TestSupport::resetLiveTimer(); }
-};
+class AnimExRequests : public TestSupport::RuntimeTestWithParam<RequestCase> {};
 
 TEST_P(AnimExRequests, CoverTheWholeMotion) {
     const auto& c = GetParam();
@@ -53,8 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RequestCase{"JumpToTheMiddleAsksForATenth", 0, 5, 0.5f, false, 0.1f}),
     [](const auto& info) { return info.param.name; });
 
-TEST(AnimEx, AnimatesLikeAnimAndSwitchesAStillPipelineBack) {
-    TestSupport::resetLiveTimer();
+class AnimExPipeline : public TestSupport::RuntimeTest {};
+
+TEST_F(AnimExPipeline, AnimatesLikeAnimAndSwitchesAStillPipelineBack) {
     TestSupport::DispatcherFrames driver(0.5f);
     TestSupport::TestPipeline pipeline;
     pipeline.setRenderState(CarRP::ERenderState::Still);

@@ -10,6 +10,7 @@
 
 #include "DispatcherFrames.h"
 #include "platform/core/Log.h"
+#include "LogCapture.h"
 
 namespace {
 
@@ -178,21 +179,16 @@ TEST_F(AnimBehaviour, ZeroDurationArrivesInOneFrame) {
 }
 
 TEST_F(AnimBehaviour, NotANumberIsRefused) {
-    Platform::Log::setConsoleOutput(false);
-    int warnings = 0;
-    const auto listener = Platform::Log::addListener([&](const std::string&, const std::string&, Platform::LogType type) {
-        if (type == Platform::LogType::Warning) ++warnings;
-    });
+    TestSupport::LogCapture log;
     Anim anim(record, 2);
     anim.setProgress(0.5f, false);
     states.clear();
     anim.setProgress(std::nanf(""), true);
     anim.setProgress(std::nanf(""), false);
-    Platform::Log::removeListener(listener);
     EXPECT_EQ(anim.progressTarget(), 0.5f);
     EXPECT_FALSE(anim.isPlaying());
     EXPECT_TRUE(states.empty());
-    EXPECT_EQ(warnings, 2);
+    EXPECT_EQ(log.warnings().size(), 2u);
 }
 
 TEST_F(AnimBehaviour, CallbackThatDisposesTheTweenGetsNoMoreReports) {

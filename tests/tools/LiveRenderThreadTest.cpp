@@ -11,6 +11,7 @@
 #include "FrameClock.h"
 #include "TestPipeline.h"
 #include "showroom/car_rp/CarPipeline.h"
+#include "RuntimeTest.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ bool pendingImpliesLive(const TestSupport::TestPipeline& pipeline) {
     return !armed || pipeline.renderState() == ERenderState::Dynamic;
 }
 
-TEST(LiveRenderThreads, RequestsFromHostThreadsAreNeverLost) {
-    TestSupport::resetLiveTimer();
+class LiveRenderThreads : public TestSupport::RuntimeTest {};
+
+TEST_F(LiveRenderThreads, RequestsFromHostThreadsAreNeverLost) {
     TestSupport::FrameClock clock;
     TestSupport::TestPipeline pipeline;
 
@@ -78,8 +80,7 @@ TEST(LiveRenderThreads, RequestsFromHostThreadsAreNeverLost) {
     EXPECT_GT(pipeline.foreignDynamicWrites(), 0) << "requests switch the pipeline back from their own threads";
 }
 
-TEST(LiveRenderThreads, PipelinesComeAndGoWhileHostsRequest) {
-    TestSupport::resetLiveTimer();
+TEST_F(LiveRenderThreads, PipelinesComeAndGoWhileHostsRequest) {
     TestSupport::FrameClock clock;
     std::atomic<bool> stop{false};
     std::vector<std::thread> hosts;

@@ -9,6 +9,7 @@
 #include "TestPipeline.h"
 #include "showroom/car_rp/CarPipeline.h"
 #include "showroom/car_rp/TimerCallback.h"
+#include "RuntimeTest.h"
 
 namespace {
 
@@ -92,11 +93,8 @@ std::vector<TimerCase> timerCases() {
 INSTANTIATE_TEST_SUITE_P(Cases, TimerCallbackScripts, testing::ValuesIn(timerCases()),
                          [](const auto& info) { return info.param.name; });
 
-class LiveRenderRequest : public testing::Test {
-protected:
-    void SetUp() override { TestSupport::resetLiveTimer(); }
-    void TearDown() override { TestSupport::resetLiveTimer(); }
-};
+// A fresh runtime: the live-rendering timer disarmed, without extra time, the clock at 0.
+class LiveRenderRequest : public TestSupport::RuntimeTest {};
 
 TEST_F(LiveRenderRequest, WithoutAPipelineOnlyArmsTheTimer) {
     TestSupport::FrameClock clock;

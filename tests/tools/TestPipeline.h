@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "showroom/car_rp/CarPipeline.h"
-#include "platform/core/Player.h"
-#include "platform/core/Scene.h"
 
 namespace TestSupport {
 
@@ -49,17 +47,5 @@ private:
     std::vector<Write> writes_;
     std::atomic<int> foreignDynamicWrites_{0};
 };
-
-// Leaves the process-wide live-rendering timer disarmed and without extra time, whatever earlier tests
-// did. Restarts the frame clock; construct the test's own clock afterwards.
-inline void resetLiveTimer() {
-    CarRP::CarPipeline::setRenderExtraTime(0.0f);
-    Platform::Scene scene;
-    Platform::Player player(scene);
-    TestPipeline poller(false);
-    poller.pollTimer(CarRP::ERenderState::Dynamic);  // a restarted clock re-bases the pending delay
-    player.step(1.0e4f);
-    poller.pollTimer(CarRP::ERenderState::Dynamic);
-}
 
 }  // namespace TestSupport

@@ -114,7 +114,13 @@ bool EglContext::init(void* nativeDisplay, std::uintptr_t nativeWindow, std::str
         return false;
     }
     if (!offscreen) {
-        window_ = eglCreateWindowSurface(display_, config, static_cast<EGLNativeWindowType>(nativeWindow), nullptr);
+#if defined(__ANDROID__)
+        // The host's ANativeWindow (ANativeWindow_fromSurface); compiled for Android only.
+        const auto windowHandle = reinterpret_cast<EGLNativeWindowType>(nativeWindow);
+#else
+        const auto windowHandle = static_cast<EGLNativeWindowType>(nativeWindow);
+#endif
+        window_ = eglCreateWindowSurface(display_, config, windowHandle, nullptr);
         if (window_ == EGL_NO_SURFACE) {
             error = eglErrorText("eglCreateWindowSurface");
             destroy();

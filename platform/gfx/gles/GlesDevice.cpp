@@ -388,6 +388,10 @@ void GlesDevice::detachSingle(GLenum target) {
 
 void GlesDevice::execute(const cmd::BeginFrame&) { current(); }
 
+void GlesDevice::releaseCached() {
+    if (current()) trimPool(true);
+}
+
 void GlesDevice::execute(const cmd::EndFrame&) {
     if (!current()) return;
     trimPool(false);

@@ -62,7 +62,7 @@ public:
     const DeviceCaps& caps() const override { return caps_; }
     glm::ivec2 screenSize() const override;
     // Offscreen only: reallocates the screen at the new size (its content is lost).
-    void resizeScreen(glm::ivec2 size);
+    void resizeScreen(glm::ivec2 size) override;
     // "surfaceless", "default display, pbuffer" or "window".
     const std::string& contextKind() const;
     GlesStats stats() const;
@@ -104,6 +104,7 @@ private:
 
     // Window only: the swap interval (0 presents at once; n waits for n vertical blanks).
     void vSyncChanged(int count) override;
+    void releaseCached() override;
 
 #define SHOWROOM_GFX_EXECUTE_OVERRIDE(Name) void execute(const cmd::Name& c) override;
     SHOWROOM_GFX_COMMANDS(SHOWROOM_GFX_EXECUTE_OVERRIDE)

@@ -1,22 +1,20 @@
 package com.showroom.host;
 
-import java.lang.ref.Cleaner;
 import java.lang.reflect.InvocationHandler;
 import java.lang.reflect.Method;
 
 /**
  * Behind every host-interface proxy the module hands to the host: forwards each call, by method name and
  * with its boxed arguments, to the native object the handle names. Created by native code only.
- * The native object is released once the proxy is no longer reachable.
+ * The handle is a number the module keeps a table of, not an address: the module releases its objects
+ * when it stops, and a call through a proxy kept beyond that throws IllegalStateException. Nothing here
+ * needs a reference queue or a cleaner, so the class works from Android API 24 on.
  */
 public final class NativeInvocationHandler implements InvocationHandler {
-    private static final Cleaner CLEANER = Cleaner.create();
-
     private final long handle;
 
     private NativeInvocationHandler(long handle) {
         this.handle = handle;
-        CLEANER.register(this, () -> nativeRelease(handle));
     }
 
     @Override
@@ -37,8 +35,7 @@ public final class NativeInvocationHandler implements InvocationHandler {
         return nativeInvoke(handle, method.getName(), args);
     }
 
-    // Throws IllegalArgumentException when the native object has no such method or the arguments do not fit.
+    // Throws IllegalArgumentException when the native object has no such method or the arguments do not
+    // fit, IllegalStateException when it was released.
     private static native Object nativeInvoke(long handle, String method, Object[] args);
-
-    private static native void nativeRelease(long handle);
 }

@@ -1,4 +1,4 @@
-#include "apps/preview/PreviewMain.h"
+#include "showroom/module/PreviewMain.h"
 
 #include "showroom/car_rp/CarPipeline.h"
 #include "showroom/controller/LightingAsset.h"
@@ -8,7 +8,7 @@
 #include "showroom/xrp/LightSystem.h"
 #include "showroom/xrp/ReflectionSystem.h"
 
-namespace Showroom::Preview {
+namespace Showroom {
 
 namespace {
 const int reflMapGlass = Platform::PropertyId::of("_ReflMapGlass");
@@ -40,4 +40,4 @@ void PreviewMain::update() {
     if (XRP::ReflectionSystem::process()) CarRP::CarPipeline::startRender(0.1f);
 }
 
-}  // namespace Showroom::Preview
+}  // namespace Showroom

@@ -1,5 +1,5 @@
 #pragma once
-// A private X server for window tests: Xvfb started on a free display number (it reports the number
+// A private X server for window tests (the GLES window device, the viewer): Xvfb started on a free display number (it reports the number
 // once it accepts connections), stopped and reaped when the object goes.
 
 #include <poll.h>
@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace GpuTest {
+namespace TestSupport {
 
 class XvfbServer {
 public:
@@ -65,4 +65,4 @@ private:
     std::string display_;
 };
 
-}  // namespace GpuTest
+}  // namespace TestSupport

@@ -1,8 +1,10 @@
 #pragma once
-// The preview's root component: takes the car and the lighting set from the loader and applies the
-// lighting set to the renderer, its SH coefficients through LightSystem and its environment texture as
-// the reflection source of ReflectionSystem (filtered with the built-in "ReflectionFilter" shader, and
-// bound for the glass as well), whose refresh it then steps once per frame. The full application's root replaces it. Main thread only.
+// The module's interim root component (ShowroomModule builds it until the application root lands): takes
+// the car and the lighting set from the loader and applies the lighting set to the renderer, its SH
+// coefficients through LightSystem and its environment texture as the reflection source of
+// ReflectionSystem (filtered with the built-in "ReflectionFilter" shader, and bound for the glass as
+// well), whose refresh it then steps once per frame. The full application's root replaces it. Main
+// thread only.
 
 #include <filesystem>
 #include <memory>
@@ -10,7 +12,7 @@
 #include "showroom/common/AMain.h"
 #include "platform/render/Material.h"
 
-namespace Showroom::Preview {
+namespace Showroom {
 
 class PreviewMain final : public Common::AMain {
 public:
@@ -28,4 +30,4 @@ private:
     std::shared_ptr<Platform::Material> reflectionFilter_;
 };
 
-}  // namespace Showroom::Preview
+}  // namespace Showroom
