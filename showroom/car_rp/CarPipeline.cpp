@@ -45,12 +45,8 @@ float CarPipeline::ratioMix = 0.0f;
 float CarPipeline::_time = 0.0f;
 
 namespace {
-// A new module start begins without a pending live-frame request and with the clock at zero.
+// A new module start begins with the pipeline's clock at zero (the request timer resets with its library).
 const bool resetHooked = Platform::Runtime::current().addResetHook([] {
-    {
-        std::lock_guard lock(requestLock());
-        liveTimer() = TimerCallback();
-    }
     CarPipeline::ratioMix = 0.0f;
     CarPipeline::_time = 0.0f;
     CarPipeline::enableOverlay = false;

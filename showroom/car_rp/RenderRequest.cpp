@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "showroom/car_rp/CarPipeline.h"
+#include "platform/core/Runtime.h"
 
 namespace CarRP {
 namespace {
@@ -40,6 +41,14 @@ void retire(CarPipeline* pipeline) {
 }
 
 }  // namespace RenderRequest
+
+namespace {
+// A new module start begins without a pending live-frame request.
+const bool resetHooked = Platform::Runtime::current().addResetHook([] {
+    std::lock_guard guard(RenderRequest::lock());
+    RenderRequest::timer() = TimerCallback();
+});
+}  // namespace
 
 void CarPipeline::startRender(float delay) {
     std::lock_guard guard(RenderRequest::lock());

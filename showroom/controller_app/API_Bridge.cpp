@@ -20,22 +20,18 @@ namespace {
 std::atomic<API_Bridge_Interface*> api{nullptr};
 std::atomic<std::shared_ptr<Platform::HostClass>> bridgeClass;
 
+// Set when no command interface is stored; the first command afterwards clears it and writes the error.
+std::atomic<bool> reportNoInterface{false};
+
 // A stopped module keeps neither the command set nor the host class (a JVM reference on a JNI host).
 const bool resetHooked = Platform::Runtime::current().addResetHook([] {
     api.store(nullptr, std::memory_order_release);
+    reportNoInterface.store(true, std::memory_order_release);
     bridgeClass.store(nullptr, std::memory_order_release);
 });
 
-// Without a command set (a module started before its command interface exists) a command is refused
-// through the transport's error (IllegalArgumentException in Java) instead of reaching a null object.
-API_Bridge_Interface* target() {
-    auto* commands = api.load(std::memory_order_acquire);
-    if (!commands) throw Platform::HostError("the module has no command interface yet");
-    return commands;
-}
+API_Bridge_Interface* target() { return api.load(std::memory_order_acquire); }
 
-// Set when no command interface is stored; the first command afterwards clears it and writes the error.
-std::atomic<bool> reportNoInterface{false};
 
 // What a command gets from a bridge without a command interface (setup(nullptr), or its owner released it):
 // the error once, a failure every time, never a crash.

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "FxRecording.h"
-#include "tests/core_util/TempFolder.h"
+#include "TempFolder.h"
 #include "showroom/fx/FXRegistration.h"
 #include "showroom/fx/ModuleBloom.h"
 #include "showroom/fx/ModuleColorGradingACESCurve.h"

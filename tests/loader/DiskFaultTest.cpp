@@ -75,6 +75,7 @@ TEST_F(DiskFaultTest, ACacheThatCannotBeClearedIsLogged) {
     loadCar("DemoCar");
     ASSERT_EQ(loadErrors().size(), 1u);
     EXPECT_EQ(loadErrors().front(), "Load HDR_DemoCar failed, try to download 2024-3-7-2, but receive 2023-1-1-1");
+    const auto errors = log.errors();
     EXPECT_NE(std::find(errors.begin(), errors.end(),
                         "Load AssetBundle failed, try to download 2024-3-7-2, but receive 2023-1-1-1, and can't clear cache, need to "
                         "delete app manually"),

@@ -101,14 +101,11 @@ public final class DesktopHost {
         check(smallImage != null && smallImage.getWidth() == 160 && smallImage.getHeight() == 90,
               "round " + round + ": the frame after resize(160, 90) is 160x90: " + resized);
 
-        // Until the command interface exists, a command is refused through the bridge, never crashed on.
-        boolean noCommands = false;
-        try {
-            listener.isCarReady("DemoSedan");
-        } catch (IllegalArgumentException e) {
-            noCommands = e.getMessage().contains("no command interface");
-        }
-        check(noCommands, "round " + round + ": a command before the command interface exists is refused");
+        // Until the command interface exists, a command is answered with a failure, never crashed on.
+        String answer = listener.setDoor(0, 1.0f);
+        check(answer.equals("{\"result\":false,\"message\":\"setDoor : no command interface\"}"),
+              "round " + round + ": a command before the command interface exists fails: " + answer);
+        check(!listener.isCarReady("DemoSedan"), "round " + round + ": no car is ready without the command interface");
 
         ShowroomModule.stop();
         // The listener kept beyond the stop names nothing any more: calls are refused, not crashed on.
