@@ -283,7 +283,11 @@ bool PreviewSession::settle(float dt, int minFrames, int maxFrames) {
     return false;
 }
 
-void PreviewSession::run() { player_.run(); }
+void PreviewSession::run() {
+    // The window's events are polled in the frame-start hook: a loop asleep would not see them.
+    player_.setIdleSleep(false);
+    player_.run();
+}
 
 XInput::CamPreset PreviewSession::carPreset() const {
     XInput::CamPreset preset;

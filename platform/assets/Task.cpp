@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/core/FrameWake.h"
 #include "platform/core/Log.h"
 
 namespace Platform {
@@ -18,7 +19,10 @@ void Task::promise_type::unhandled_exception() {
     }
 }
 
+TaskRunner::TaskRunner() : frameSource_(FrameWake::addSource([this] { return count() > 0; })) {}
+
 TaskRunner::~TaskRunner() {
+    FrameWake::removeSource(frameSource_);
     for (auto& [id, handle] : tasks_) handle.destroy();
 }
 

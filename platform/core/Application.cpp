@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/FrameWake.h"
+
 namespace Platform {
 namespace {
 
@@ -40,6 +42,7 @@ void Application::removePauseListener(std::uint64_t id) {
 void Application::setPaused(bool paused) {
     if (gPaused == paused) return;
     gPaused = paused;
+    FrameWake::wake();
     std::vector<PauseListener> listeners;
     {
         std::lock_guard lock(gListenerMutex);

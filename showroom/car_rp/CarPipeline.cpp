@@ -9,6 +9,7 @@
 #include "showroom/fx/PostProcessingAsset.h"
 #include "showroom/fx/Property.h"
 #include "platform/core/Application.h"
+#include "platform/core/FrameWake.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CommandBuffer.h"
@@ -86,6 +87,7 @@ void CarPipeline::startRender(float delay) {
         if (pipeline->renderState() != ERenderState::Dynamic) pipeline->writeRenderState(ERenderState::Dynamic);
     }
     liveTimer().start(delay);
+    Platform::FrameWake::wake();
 }
 
 void CarPipeline::setRenderExtraTime(float time) {
@@ -113,7 +115,7 @@ void CarPipeline::publish() {
 void CarPipeline::retire() {
     std::lock_guard lock(requestLock());
     CarPipeline* self = this;
-    gInstance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    if (gInstance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel)) Platform::FrameWake::setRenderIdle(false);
 }
 
 bool CarPipeline::pollTimer(ERenderState next) {
@@ -160,6 +162,7 @@ std::unique_ptr<XRP::XCameraConfig> CarPipeline::makeCameraConfig(Platform::Came
 void CarPipeline::Render(RenderContext& context, const std::vector<Platform::Camera*>& cameras) {
     drewScreen_ = true;
     if (!assetCar_) {
+        Platform::FrameWake::setRenderIdle(false);
         context.submit();
         return;
     }
@@ -204,6 +207,14 @@ void CarPipeline::Render(RenderContext& context, const std::vector<Platform::Cam
     context.executeCommandBuffer(*cmd);
     XRP::CommandBufferPool::Release(std::move(cmd));
     context.submit();
+    Platform::FrameWake::setRenderIdle(nextFrameIdle());
+}
+
+bool CarPipeline::nextFrameIdle() const {
+    // The still composite draws every frame (the overlay drawers, the cross-fade); the plain still state
+    // draws nothing, and a request switches back to Dynamic and wakes the loop.
+    return assetCar_ && assetCar_->isLazyRender && renderState() == ERenderState::Still && !enableOverlay.load() &&
+           !assetCar_->isLazyRenderMix;
 }
 
 bool CarPipeline::isMainGameCamera(const CameraConfig& config) const {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/FrameWake.h"
 #include "platform/core/Log.h"
 
 namespace Tools {
@@ -93,6 +94,7 @@ void Dispatcher::addUpdateCallback(const Callback& callback) {
         next->push_back(callback);
         return next;
     });
+    Platform::FrameWake::wake();
 }
 
 void Dispatcher::removeUpdateCallback(const Callback& callback) {
@@ -110,14 +112,20 @@ void Dispatcher::removeUpdateCallback(const Callback& callback) {
 
 void Dispatcher::BeginInvokeQueue(Action action) {
     auto& s = state();
-    std::lock_guard lock(s.actionQueuesMutex);
-    s.actionQueues.push_back(std::move(action));
+    {
+        std::lock_guard lock(s.actionQueuesMutex);
+        s.actionQueues.push_back(std::move(action));
+    }
+    Platform::FrameWake::wake();
 }
 
 void Dispatcher::BeginInvoke(Action action) {
     auto& s = state();
-    std::lock_guard lock(s.actionsMutex);
-    s.actions.push_back(std::move(action));
+    {
+        std::lock_guard lock(s.actionsMutex);
+        s.actions.push_back(std::move(action));
+    }
+    Platform::FrameWake::wake();
 }
 
 void Dispatcher::BeginInvokeWithObj(const Platform::Object* target, ActionWithObj action) {
@@ -127,8 +135,11 @@ void Dispatcher::BeginInvokeWithObj(const Platform::Object* target, ActionWithOb
     }
     InvokeWithObj entry{identityCode(*target), std::move(action)};
     auto& s = state();
-    std::lock_guard lock(s.actionWithObjsMutex);
-    s.actionWithObjs.push_back(std::move(entry));
+    {
+        std::lock_guard lock(s.actionWithObjsMutex);
+        s.actionWithObjs.push_back(std::move(entry));
+    }
+    Platform::FrameWake::wake();
 }
 
 bool Dispatcher::CheckWithObj(const Platform::Object* object, std::int32_t code) {
@@ -137,6 +148,20 @@ bool Dispatcher::CheckWithObj(const Platform::Object* object, std::int32_t code)
 
 std::int32_t Dispatcher::identityCode(const Platform::Object& object) {
     return static_cast<std::int32_t>(object.instanceId());
+}
+
+bool Dispatcher::needsFrames() {
+    auto& s = state();
+    return !currentCallbacks()->empty() || countOf(s.actionQueuesMutex, s.actionQueues) > 0 ||
+           countOf(s.actionsMutex, s.actions) > 0 || countOf(s.actionWithObjsMutex, s.actionWithObjs) > 0;
+}
+
+void Dispatcher::awake() {
+    if (!frameSource_) frameSource_ = Platform::FrameWake::addSource([] { return needsFrames(); });
+}
+
+Dispatcher::~Dispatcher() {
+    if (frameSource_) Platform::FrameWake::removeSource(frameSource_);
 }
 
 void Dispatcher::update() {
