@@ -4,14 +4,18 @@
 // Exit codes: 0 done, 1 the preview failed, 2 bad arguments.
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "apps/frame-writer/FrameWriter.h"
 #include "apps/preview/PreviewOptions.h"
 #include "apps/preview/PreviewSession.h"
 #include "platform/gfx/gles/GlesDevice.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/RenderTargetIdentifier.h"
 
 namespace {
 
@@ -56,16 +60,34 @@ int preview(const PreviewOptions& options) {
     // The reflection refresh is spread over frames; the first PNG waits for it.
     if (!session.settle(frameTime)) std::cerr << "showroom-run: the reflection refresh did not finish; writing the frames anyway\n";
 
+    std::error_code made;
+    std::filesystem::create_directories(options.out, made);
+    if (made) {
+        std::cerr << "showroom-run: cannot make " << options.out.string() << ": " << made.message() << "\n";
+        return 1;
+    }
+    // The frame loop only reads each frame back; encoding and writing run on the writer's thread.
+    Showroom::FrameWriter::FrameWriter writer;
     const float startYaw = session.carPreset().yaw;
     for (int i = 0; i < options.frames; ++i) {
         if (options.orbit) session.setYaw(startYaw + 360.0f * float(i) / float(options.frames));
         session.step(frameTime);
         const auto path = options.out / frameName(i);
-        if (!session.saveFrame(path, error)) {
-            std::cerr << "showroom-run: cannot write " << path.string() << ": " << error << "\n";
+        // Outside a camera the camera target is the screen.
+        auto image = Platform::Graphics::readPixels(Platform::RenderTargetIdentifier::cameraTarget());
+        if (image.empty()) {
+            std::cerr << "showroom-run: cannot read frame " << i << " back\n";
+            return 1;
+        }
+        if (!writer.write(std::move(image), path, error)) {
+            std::cerr << "showroom-run: " << error << "\n";
             return 1;
         }
         std::cout << "frame: " << path.string() << " (" << session.renderStateName() << ")" << std::endl;
+    }
+    if (!writer.finish(error)) {
+        std::cerr << "showroom-run: " << error << "\n";
+        return 1;
     }
     std::cout << "wrote " << options.frames << (options.frames == 1 ? " frame" : " frames") << " to "
               << options.out.string() << std::endl;
