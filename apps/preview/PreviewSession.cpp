@@ -227,6 +227,8 @@ void PreviewSession::beginLoad() {
     host_->clearCalls();
     loader_->unload();
     loader_->load(car_);
+    // Nothing changes on screen until the car is shown: no live frames while its bundles download.
+    CarRP::CarPipeline::endRender();
 }
 
 void PreviewSession::updateLoad() {

@@ -90,6 +90,17 @@ void CarPipeline::startRender(float delay) {
     Platform::FrameWake::wake();
 }
 
+void CarPipeline::endRender() {
+    std::lock_guard lock(requestLock());
+    liveTimer().stop();
+    auto* pipeline = gInstance.load(std::memory_order_acquire);
+    if (!pipeline || !pipeline->assetCar_ || !pipeline->assetCar_->isLazyRender) return;
+    if (pipeline->renderState() != ERenderState::Dynamic) return;
+    const bool composite = enableOverlay.load() || pipeline->assetCar_->isLazyRenderMix;
+    pipeline->writeRenderState(composite ? (pipeline->assetCar_->isLazyRenderMix ? ERenderState::CacheDynamic : ERenderState::CacheStill)
+                                         : ERenderState::Still);
+}
+
 void CarPipeline::setRenderExtraTime(float time) {
     std::lock_guard lock(requestLock());
     liveTimer().extraTime = std::isnan(time) ? 0.0f : time;

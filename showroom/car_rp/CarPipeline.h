@@ -40,6 +40,11 @@ public:
     // Live frames for at least `delay` seconds: an existing pipeline that is not Dynamic is switched back
     // to Dynamic, then the timer is armed (it is only ever extended). Any thread.
     static void startRender(float delay);
+    // Ends the live frames now, for a stretch in which the picture cannot change (bundles downloading): the
+    // timer is disarmed and the pipeline goes still at once, keeping the last presented picture; with the
+    // still composite (overlay or mix) it goes through the cache frames instead, which it needs. The next
+    // request switches back to Dynamic as usual. Any thread.
+    static void endRender();
     // Seconds of live frames added after every request; read at each poll, so it also affects a pending
     // delay. Not-a-number counts as 0. Any thread.
     static void setRenderExtraTime(float time);
