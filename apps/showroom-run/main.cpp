@@ -3,6 +3,7 @@
 // (or turns it around the car) and writes PNG frames, printing every host callback as it arrives.
 // Exit codes: 0 done, 1 the preview failed, 2 bad arguments.
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -13,7 +14,9 @@
 #include "apps/frame-writer/FrameWriter.h"
 #include "apps/preview/PreviewOptions.h"
 #include "apps/preview/PreviewSession.h"
+#include "platform/core/Transform.h"
 #include "platform/gfx/gles/GlesDevice.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderTargetIdentifier.h"
 
@@ -69,12 +72,21 @@ int preview(const PreviewOptions& options) {
     // The frame loop only reads each frame back; encoding and writing run on the writer's thread.
     Showroom::FrameWriter::FrameWriter writer;
     const float startYaw = session.carPreset().yaw;
+    {
+        // Where the camera stands, for peers that render the same view (bench/peer).
+        const glm::vec3 eye = session.camera().transform()->position();
+        const glm::vec3 target = session.carPreset().origin;
+        std::cout << "camera: position " << eye.x << " " << eye.y << " " << eye.z << " target " << target.x << " " << target.y
+                  << " " << target.z << " fov " << session.camera().fieldOfView() << std::endl;
+    }
     for (int i = 0; i < options.frames; ++i) {
         if (options.orbit) session.setYaw(startYaw + 360.0f * float(i) / float(options.frames));
+        const auto begin = std::chrono::steady_clock::now();
         session.step(frameTime);
         const auto path = options.out / frameName(i);
-        // Outside a camera the camera target is the screen.
+        // Outside a camera the camera target is the screen. Reading it back also waits for the frame.
         auto image = Platform::Graphics::readPixels(Platform::RenderTargetIdentifier::cameraTarget());
+        const double frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
         if (image.empty()) {
             std::cerr << "showroom-run: cannot read frame " << i << " back\n";
             return 1;
@@ -83,7 +95,7 @@ int preview(const PreviewOptions& options) {
             std::cerr << "showroom-run: " << error << "\n";
             return 1;
         }
-        std::cout << "frame: " << path.string() << " (" << session.renderStateName() << ")" << std::endl;
+        std::cout << "frame: " << path.string() << " (" << session.renderStateName() << ") " << frameMs << " ms" << std::endl;
     }
     if (!writer.finish(error)) {
         std::cerr << "showroom-run: " << error << "\n";
