@@ -12,7 +12,6 @@
 #include "SessionBench.h"
 #include "apps/preview/PreviewSession.h"
 #include "platform/core/Log.h"
-#include "platform/gfx/gles/GlesDevice.h"
 #include "platform/gfx/recording/RecordingDevice.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderTargetIdentifier.h"
@@ -25,13 +24,7 @@ const char* const cars[] = {"DemoSedan", "DemoSUV"};
 
 std::unique_ptr<Platform::Gfx::GfxDevice> makeDevice(benchmark::State& state, bool gles) {
     if (!gles) return std::make_unique<Platform::Gfx::RecordingDevice>(glm::ivec2(SessionBench::width, SessionBench::height));
-    std::string error;
-    Platform::Gfx::Gles::GlesDeviceConfig config;
-    config.screenSize = {SessionBench::width, SessionBench::height};
-    auto device = Platform::Gfx::Gles::GlesDevice::create(config, error);
-    if (!device) state.SkipWithError(("no GLES device: " + error).c_str());
-    else state.SetLabel(device->caps().name);
-    return device;
+    return SessionBench::makeGlesDevice(state);
 }
 
 // range(0): 1 GLES, 0 recording; range(1): the car; range(2): 1 to read the frame back.

@@ -7,34 +7,22 @@
 
 #include <chrono>
 #include <iostream>
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "SessionBench.h"
 #include "apps/preview/PreviewSession.h"
 #include "platform/core/Log.h"
-#include "platform/gfx/gles/GlesDevice.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using Showroom::Preview::PreviewSession;
 
-std::unique_ptr<Platform::Gfx::Gles::GlesDevice> makeDevice(benchmark::State& state) {
-    std::string error;
-    Platform::Gfx::Gles::GlesDeviceConfig config;
-    config.screenSize = {SessionBench::width, SessionBench::height};
-    auto device = Platform::Gfx::Gles::GlesDevice::create(config, error);
-    if (!device) state.SkipWithError(("no GLES device: " + error).c_str());
-    else state.SetLabel(device->caps().name);
-    return device;
-}
-
 void BM_LoadToFirstCarFrame(benchmark::State& state) {
     const bool cached = state.range(0) != 0;
     Platform::Log::setConsoleOutput(false);
-    auto device = makeDevice(state);
+    auto device = SessionBench::makeGlesDevice(state);
     if (!device) return;
     double frames = 0.0;
     double carFrameMs = 0.0;  // the frame that showed the car
