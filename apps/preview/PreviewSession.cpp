@@ -111,6 +111,8 @@ void PreviewSession::beginLoad() {
     host_->clearCalls();
     loader().unload();
     loader().load(car_);
+    // Nothing changes on screen until the car is shown: no live frames while its bundles download.
+    CarRP::CarPipeline::endRender();
 }
 
 void PreviewSession::updateLoad() {
@@ -167,7 +169,11 @@ bool PreviewSession::settle(float dt, int minFrames, int maxFrames) {
     return false;
 }
 
-void PreviewSession::run() { module_.run(); }
+void PreviewSession::run() {
+    // The window's events are polled in the frame-start hook: a loop asleep would not see them.
+    module_.player().setIdleSleep(false);
+    module_.run();
+}
 
 XInput::CamPreset PreviewSession::carPreset() const {
     XInput::CamPreset preset;

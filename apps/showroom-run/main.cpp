@@ -3,15 +3,22 @@
 // (or turns it around the car) and writes PNG frames, printing every host callback as it arrives.
 // Exit codes: 0 done, 1 the preview failed, 2 bad arguments.
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "apps/frame-writer/FrameWriter.h"
 #include "apps/preview/PreviewOptions.h"
 #include "apps/preview/PreviewSession.h"
+#include "platform/core/Transform.h"
 #include "platform/gfx/gles/GlesDevice.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/RenderTargetIdentifier.h"
 
 namespace {
 
@@ -56,16 +63,43 @@ int preview(const PreviewOptions& options) {
     // The reflection refresh is spread over frames; the first PNG waits for it.
     if (!session.settle(frameTime)) std::cerr << "showroom-run: the reflection refresh did not finish; writing the frames anyway\n";
 
+    std::error_code made;
+    std::filesystem::create_directories(options.out, made);
+    if (made) {
+        std::cerr << "showroom-run: cannot make " << options.out.string() << ": " << made.message() << "\n";
+        return 1;
+    }
+    // The frame loop only reads each frame back; encoding and writing run on the writer's thread.
+    Showroom::FrameWriter::FrameWriter writer;
     const float startYaw = session.carPreset().yaw;
+    {
+        // Where the camera stands, for peers that render the same view (bench/peer).
+        const glm::vec3 eye = session.camera().transform()->position();
+        const glm::vec3 target = session.carPreset().origin;
+        std::cout << "camera: position " << eye.x << " " << eye.y << " " << eye.z << " target " << target.x << " " << target.y
+                  << " " << target.z << " fov " << session.camera().fieldOfView() << std::endl;
+    }
     for (int i = 0; i < options.frames; ++i) {
         if (options.orbit) session.setYaw(startYaw + 360.0f * float(i) / float(options.frames));
+        const auto begin = std::chrono::steady_clock::now();
         session.step(frameTime);
         const auto path = options.out / frameName(i);
-        if (!session.saveFrame(path, error)) {
-            std::cerr << "showroom-run: cannot write " << path.string() << ": " << error << "\n";
+        // Outside a camera the camera target is the screen. Reading it back also waits for the frame.
+        auto image = Platform::Graphics::readPixels(Platform::RenderTargetIdentifier::cameraTarget());
+        const double frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        if (image.empty()) {
+            std::cerr << "showroom-run: cannot read frame " << i << " back\n";
             return 1;
         }
-        std::cout << "frame: " << path.string() << " (" << session.renderStateName() << ")" << std::endl;
+        if (!writer.write(std::move(image), path, error)) {
+            std::cerr << "showroom-run: " << error << "\n";
+            return 1;
+        }
+        std::cout << "frame: " << path.string() << " (" << session.renderStateName() << ") " << frameMs << " ms" << std::endl;
+    }
+    if (!writer.finish(error)) {
+        std::cerr << "showroom-run: " << error << "\n";
+        return 1;
     }
     std::cout << "wrote " << options.frames << (options.frames == 1 ? " frame" : " frames") << " to "
               << options.out.string() << std::endl;

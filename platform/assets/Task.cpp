@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/core/FrameWake.h"
 #include "platform/core/Log.h"
 
 namespace Platform {
@@ -20,7 +21,10 @@ void Task::promise_type::unhandled_exception() {
     Log::exception("Task failed: " + failure);
 }
 
+TaskRunner::TaskRunner() : frameSource_(FrameWake::addSource([this] { return count() > 0; })) {}
+
 TaskRunner::~TaskRunner() {
+    FrameWake::removeSource(frameSource_);
     for (auto& [id, handle] : tasks_) handle.destroy();
 }
 

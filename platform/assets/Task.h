@@ -56,7 +56,8 @@ using TaskId = std::uint64_t;
 
 class TaskRunner {
 public:
-    TaskRunner() = default;
+    // While tasks run, the frame loop keeps running frames (Platform::FrameWake).
+    TaskRunner();
     // Destroys the tasks that still run.
     ~TaskRunner();
     TaskRunner(const TaskRunner&) = delete;
@@ -88,6 +89,7 @@ private:
     std::vector<TaskId> active_;
     TaskId nextId_ = 1;
     double time_ = 0.0;
+    std::uint64_t frameSource_ = 0;
 };
 
 struct NextFrame {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/FrameWake.h"
 
 namespace Platform {
 namespace {
@@ -46,6 +47,7 @@ void Application::removePauseListener(std::uint64_t id) {
 void Application::setPaused(bool paused) {
     if (state().paused == paused) return;
     state().paused = paused;
+    FrameWake::wake();
     std::vector<PauseListener> listeners;
     {
         std::lock_guard lock(state().listenerMutex);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/core/Application.h"
+#include "platform/core/FrameWake.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -59,23 +60,39 @@ void Player::frame(float dt) {
     scene_.flushDestroyed();
 }
 
+void Player::requestQuit() {
+    quit_.store(true);
+    FrameWake::wake();
+}
+
 void Player::run() {
     using Clock = std::chrono::steady_clock;
     quit_.store(false);
     auto last = Clock::now();
+    // The clock step of the frame after an idle sleep; negative when the last frame did not sleep.
+    float afterSleep = -1.0f;
     while (!quit_.load()) {
+        const std::uint64_t seen = FrameWake::sequence();
         const auto begin = Clock::now();
         if (Application::isPaused()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // Resuming wakes the loop (so does quitting); the cap only bounds a missed wake.
+            FrameWake::sleep(seen, std::chrono::milliseconds(500));
             last = Clock::now();
+            afterSleep = -1.0f;
             continue;
         }
-        const float dt = std::chrono::duration<float>(begin - last).count();
+        const float dt = afterSleep >= 0.0f ? afterSleep : std::chrono::duration<float>(begin - last).count();
         last = begin;
+        afterSleep = -1.0f;
         frame(dt);
 
-        // With vertical sync on, presenting paces the frames and the target frame rate is not held.
         const int fps = Application::targetFrameRate();
+        // Nothing for the next frame to do: wait for work instead of drawing nothing at the still rate.
+        if (idleSleep_ && !quit_.load() && FrameWake::idle() && FrameWake::sleep(seen)) {
+            afterSleep = fps > 0 ? 1.0f / float(fps) : 0.0f;
+            continue;
+        }
+        // With vertical sync on, presenting paces the frames and the target frame rate is not held.
         if (fps > 0 && Application::vSyncCount() == 0) {
             const auto deadline = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
             std::this_thread::sleep_until(deadline);

@@ -2,7 +2,9 @@
 // The frame loop. One frame: sample the clock -> frame-start hooks (input) -> start for new components
 // -> updates -> late updates -> the render hook -> end-of-frame destruction. Two modes: `step(dt)` with a
 // manual clock (tests) and `run()` on the real clock holding Application::targetFrameRate (unless vertical
-// sync is on: then presenting paces the frames).
+// sync is on: then presenting paces the frames). With idle sleep on, `run()` blocks after a frame when the
+// next one would do nothing (FrameWake::idle) until FrameWake::wake; the frame after such a sleep moves the
+// clock by one frame at the target rate, as the first skipped frame would have, not by the sleep's length.
 // Main thread only, except requestQuit.
 
 #include <atomic>
@@ -33,7 +35,12 @@ public:
     // frames while the application is paused.
     void run();
     // Any thread.
-    void requestQuit() { quit_.store(true); }
+    void requestQuit();
+
+    // Whether run() sleeps through idle frames (on by default). A loop that polls its own events in the
+    // frame-start hook (a desktop window) turns it off. Main thread.
+    void setIdleSleep(bool on) { idleSleep_ = on; }
+    bool idleSleep() const { return idleSleep_; }
 
     double time() const { return time_; }
 
@@ -45,6 +52,7 @@ private:
     Hook render_;
     double time_ = 0.0;
     std::atomic<bool> quit_{false};
+    bool idleSleep_ = true;
 };
 
 }  // namespace Platform

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/FrameWake.h"
 #include "platform/core/Log.h"
 #include "platform/core/Player.h"
 #include "platform/core/Runtime.h"
@@ -46,8 +47,11 @@ void Input::injectTouch(std::int32_t fingerId, TouchPhase phase, const glm::vec2
         Log::warning("Input: touch of finger " + std::to_string(fingerId) + " at a non-finite position dropped");
         return;
     }
-    std::lock_guard lock(mutex_);
-    if (roomForEvent()) pendingTouches_.push_back({fingerId, phase, position});
+    {
+        std::lock_guard lock(mutex_);
+        if (roomForEvent()) pendingTouches_.push_back({fingerId, phase, position});
+    }
+    FrameWake::wake();
 }
 
 void Input::injectMousePosition(const glm::vec2& position) {
@@ -55,8 +59,11 @@ void Input::injectMousePosition(const glm::vec2& position) {
         Log::warning("Input: mouse at a non-finite position dropped");
         return;
     }
-    std::lock_guard lock(mutex_);
-    pendingMousePosition_ = position;
+    {
+        std::lock_guard lock(mutex_);
+        pendingMousePosition_ = position;
+    }
+    FrameWake::wake();
 }
 
 void Input::injectMouseButton(MouseButton button, bool down) {
@@ -65,8 +72,11 @@ void Input::injectMouseButton(MouseButton button, bool down) {
         Log::warning("Input: unknown mouse button " + std::to_string(index) + " dropped");
         return;
     }
-    std::lock_guard lock(mutex_);
-    if (roomForEvent()) pendingButtons_.push_back({button, down});
+    {
+        std::lock_guard lock(mutex_);
+        if (roomForEvent()) pendingButtons_.push_back({button, down});
+    }
+    FrameWake::wake();
 }
 
 void Input::injectScroll(float steps) {
@@ -74,11 +84,16 @@ void Input::injectScroll(float steps) {
         Log::warning("Input: non-finite wheel movement dropped");
         return;
     }
-    std::lock_guard lock(mutex_);
-    pendingScroll_ += steps;
+    {
+        std::lock_guard lock(mutex_);
+        pendingScroll_ += steps;
+    }
+    FrameWake::wake();
 }
 
 void Input::sample() {
+    // A finger or button held down keeps the frames coming (a long press is measured over frames).
+    if (!heldSource_) heldSource_ = FrameWake::addSource([this] { return held(); });
     std::deque<TouchEvent> touchEvents;
     std::deque<ButtonEvent> buttonEvents;
     {
@@ -93,6 +108,15 @@ void Input::sample() {
     screenSize_ = {Screen::width(), Screen::height()};
     sampleTouches(std::move(touchEvents));
     sampleButtons(std::move(buttonEvents));
+}
+
+bool Input::held() const {
+    if (!touches_.empty()) return true;
+    return std::any_of(mouse_.held.begin(), mouse_.held.end(), [](bool b) { return b; });
+}
+
+Input::~Input() {
+    if (heldSource_) FrameWake::removeSource(heldSource_);
 }
 
 void Input::sampleTouches(std::deque<TouchEvent> events) {

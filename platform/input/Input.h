@@ -10,7 +10,8 @@
 // reported as Began in one frame and Ended in the next, and a button pressed and released between two
 // samples is reported as pressed, then released. Bad events (non-finite positions, phases or buttons out
 // of range, more than `maxTouches` fingers, more than `maxPendingEvents` unsampled events) are dropped
-// with a warning.
+// with a warning. Every injected event wakes a sleeping frame loop (FrameWake), and a finger or button held
+// down keeps the frames coming.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,7 @@ public:
     static constexpr std::size_t maxPendingEvents = 4096;
 
     Input() = default;
+    ~Input();
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
@@ -81,6 +83,8 @@ private:
 
     // Caller holds mutex_.
     bool roomForEvent();
+    // Some finger is down or some button held in the current frame.
+    bool held() const;
     void sampleTouches(std::deque<TouchEvent> events);
     void sampleButtons(std::deque<ButtonEvent> events);
 
@@ -96,6 +100,8 @@ private:
     std::vector<Touch> touches_;
     MouseState mouse_;
     glm::ivec2 screenSize_{0};
+    // The FrameWake source registered at the first sample.
+    std::uint64_t heldSource_ = 0;
 };
 
 // Makes `player` sample `input` at the start of each frame; this takes the player's frame-start hook.

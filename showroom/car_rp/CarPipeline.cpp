@@ -11,6 +11,7 @@
 #include "showroom/fx/Property.h"
 #include "platform/core/Application.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/FrameWake.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CommandBuffer.h"
@@ -75,6 +76,17 @@ CarPipeline::~CarPipeline() {
 
 // --- render states (the requests themselves are in RenderRequest.cpp) -----------------------------
 
+void CarPipeline::endRender() {
+    std::lock_guard lock(RenderRequest::lock());
+    RenderRequest::timer().stop();
+    auto* pipeline = Instance();
+    if (!pipeline || !pipeline->assetCar_ || !pipeline->assetCar_->isLazyRender) return;
+    if (pipeline->renderState() != ERenderState::Dynamic) return;
+    const bool composite = enableOverlay.load() || pipeline->assetCar_->isLazyRenderMix;
+    pipeline->writeRenderState(composite ? (pipeline->assetCar_->isLazyRenderMix ? ERenderState::CacheDynamic : ERenderState::CacheStill)
+                                         : ERenderState::Still);
+}
+
 void CarPipeline::setRenderState(ERenderState state) {
     std::lock_guard lock(RenderRequest::lock());
     writeRenderState(state);
@@ -86,7 +98,10 @@ void CarPipeline::publish() {
     });
 }
 
-void CarPipeline::retire() { RenderRequest::retire(this); }
+void CarPipeline::retire() {
+    RenderRequest::retire(this);
+    Platform::FrameWake::setRenderIdle(false);
+}
 
 bool CarPipeline::pollTimer(ERenderState next) {
     std::lock_guard lock(RenderRequest::lock());
@@ -132,6 +147,7 @@ std::unique_ptr<XRP::XCameraConfig> CarPipeline::makeCameraConfig(Platform::Came
 void CarPipeline::Render(RenderContext& context, const std::vector<Platform::Camera*>& cameras) {
     drewScreen_ = true;
     if (!assetCar_) {
+        Platform::FrameWake::setRenderIdle(false);
         context.submit();
         return;
     }
@@ -176,6 +192,14 @@ void CarPipeline::Render(RenderContext& context, const std::vector<Platform::Cam
     context.executeCommandBuffer(*cmd);
     XRP::CommandBufferPool::Release(std::move(cmd));
     context.submit();
+    Platform::FrameWake::setRenderIdle(nextFrameIdle());
+}
+
+bool CarPipeline::nextFrameIdle() const {
+    // The still composite draws every frame (the overlay drawers, the cross-fade); the plain still state
+    // draws nothing, and a request switches back to Dynamic and wakes the loop.
+    return assetCar_ && assetCar_->isLazyRender && renderState() == ERenderState::Still && !enableOverlay.load() &&
+           !assetCar_->isLazyRenderMix;
 }
 
 bool CarPipeline::isMainGameCamera(const CameraConfig& config) const {

@@ -3,7 +3,9 @@
 // the picture calls `CarPipeline::startRender(seconds)`, which switches the pipeline back to live frames
 // and arms one process-wide timer for at least that long; with lazy rendering on, once the timer has run
 // out (plus the extra time) the pipeline renders one or two cache frames and goes still: the game view
-// records nothing and the target frame rate drops to 15 (30 with overlay drawing). Per camera it adds a
+// records nothing and the target frame rate drops to 15 (30 with overlay drawing). In the plain still state
+// (no composite) it tells the frame loop that its frames draw nothing (Platform::FrameWake), and every
+// request wakes the loop. Per camera it adds a
 // render scale with a size cap, an extra-layer pass blended over the frame, the effect stack between the
 // scene and the overlay queue, and a still-state composite of the cached frames with the overlay drawers.
 //
@@ -38,6 +40,11 @@ public:
     // Live frames for at least `delay` seconds: an existing pipeline that is not Dynamic is switched back
     // to Dynamic, then the timer is armed (it is only ever extended). Any thread.
     static void startRender(float delay);
+    // Ends the live frames now, for a stretch in which the picture cannot change (bundles downloading): the
+    // timer is disarmed and the pipeline goes still at once, keeping the last presented picture; with the
+    // still composite (overlay or mix) it goes through the cache frames instead, which it needs. The next
+    // request switches back to Dynamic as usual. Any thread.
+    static void endRender();
     // Seconds of live frames added after every request; read at each poll, so it also affects a pending
     // delay. Not-a-number counts as 0. Any thread.
     static void setRenderExtraTime(float time);
@@ -113,6 +120,8 @@ protected:
 
 private:
     void writeRenderState(ERenderState state);
+    // True when the next frame would draw nothing: the plain still state, without the composite.
+    bool nextFrameIdle() const;
     // (Re)makes the cache targets at the main camera's pixel size when they are needed and missing or of
     // another size.
     void prepareCacheTargets(CameraConfig& config);

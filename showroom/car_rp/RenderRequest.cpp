@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "showroom/car_rp/CarPipeline.h"
+#include "platform/core/FrameWake.h"
 #include "platform/core/Runtime.h"
 
 namespace CarRP {
@@ -54,6 +55,7 @@ void CarPipeline::startRender(float delay) {
     std::lock_guard guard(RenderRequest::lock());
     if (auto* pipeline = gInstance.load(std::memory_order_acquire); pipeline && gSwitchToLive) gSwitchToLive(*pipeline);
     RenderRequest::timer().start(delay);
+    Platform::FrameWake::wake();
 }
 
 void CarPipeline::setRenderExtraTime(float time) {

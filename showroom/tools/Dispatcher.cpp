@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/AtomicShared.h"
+#include "platform/core/FrameWake.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
@@ -124,6 +125,7 @@ void Dispatcher::addUpdateCallback(const Callback& callback) {
         next->push_back({callback, id});
         return next;
     });
+    Platform::FrameWake::wake();
 }
 
 void Dispatcher::removeUpdateCallback(const Callback& callback) {
@@ -141,14 +143,20 @@ void Dispatcher::removeUpdateCallback(const Callback& callback) {
 
 void Dispatcher::BeginInvokeQueue(Action action) {
     auto& s = state();
-    std::lock_guard lock(s.actionQueuesMutex);
-    s.actionQueues.push_back(std::move(action));
+    {
+        std::lock_guard lock(s.actionQueuesMutex);
+        s.actionQueues.push_back(std::move(action));
+    }
+    Platform::FrameWake::wake();
 }
 
 void Dispatcher::BeginInvoke(Action action) {
     auto& s = state();
-    std::lock_guard lock(s.actionsMutex);
-    s.actions.push_back(std::move(action));
+    {
+        std::lock_guard lock(s.actionsMutex);
+        s.actions.push_back(std::move(action));
+    }
+    Platform::FrameWake::wake();
 }
 
 void Dispatcher::BeginInvokeWithObj(const Platform::Object* target, ActionWithObj action) {
@@ -162,8 +170,11 @@ void Dispatcher::BeginInvokeWithObj(const Platform::Object* target, ActionWithOb
 void Dispatcher::BeginInvokeWithCode(std::int32_t hashCode, ActionWithObj action) {
     InvokeWithObj entry{hashCode, std::move(action)};
     auto& s = state();
-    std::lock_guard lock(s.actionWithObjsMutex);
-    s.actionWithObjs.push_back(std::move(entry));
+    {
+        std::lock_guard lock(s.actionWithObjsMutex);
+        s.actionWithObjs.push_back(std::move(entry));
+    }
+    Platform::FrameWake::wake();
 }
 
 bool Dispatcher::CheckWithObj(const Platform::Object* object, std::int32_t code) {
@@ -172,6 +183,20 @@ bool Dispatcher::CheckWithObj(const Platform::Object* object, std::int32_t code)
 
 std::int32_t Dispatcher::identityCode(const Platform::Object& object) {
     return static_cast<std::int32_t>(object.instanceId());
+}
+
+bool Dispatcher::needsFrames() {
+    auto& s = state();
+    return !currentCallbacks()->empty() || countOf(s.actionQueuesMutex, s.actionQueues) > 0 ||
+           countOf(s.actionsMutex, s.actions) > 0 || countOf(s.actionWithObjsMutex, s.actionWithObjs) > 0;
+}
+
+void Dispatcher::awake() {
+    if (!frameSource_) frameSource_ = Platform::FrameWake::addSource([] { return needsFrames(); });
+}
+
+Dispatcher::~Dispatcher() {
+    if (frameSource_) Platform::FrameWake::removeSource(frameSource_);
 }
 
 void Dispatcher::update() {

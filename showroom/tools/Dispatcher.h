@@ -3,7 +3,8 @@
 // and the callback list belong to the type and exist from first use; the single Dispatcher component of the
 // start-up scene drains them once per frame, before the other components' updates, and empties them when it
 // is destroyed. Adding work and registering callbacks is safe from any thread; the step runs on the main
-// thread.
+// thread. Adding work wakes a sleeping frame loop, and while callbacks are registered or work waits, the
+// loop keeps running frames (Platform::FrameWake).
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,11 @@ public:
     // The identity code of an object as the keyed queue stores it.
     static std::int32_t identityCode(const Platform::Object& object);
 
+    ~Dispatcher() override;
+
+    // True while per-frame callbacks are registered or work waits in a queue.
+    static bool needsFrames();
+
     int executionOrder() const override { return order; }
     std::string typeName() const override { return "Dispatcher"; }
 
@@ -64,6 +70,11 @@ public:
     void update() override;
     // Empties the queues without running them and clears the callbacks.
     void onDestroy() override;
+    // Tells the frame loop that this component needs frames while needsFrames().
+    void awake() override;
+
+private:
+    std::uint64_t frameSource_ = 0;
 };
 
 }  // namespace Tools

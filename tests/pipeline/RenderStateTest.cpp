@@ -29,6 +29,7 @@ struct FrameRow {
     Drawn drawn;
     int fps;                       // the platform's target frame rate afterwards
     std::optional<float> ratioMix = std::nullopt;  // composite: "ratioMix" the draw saw (MIX on)
+    bool endRender = false;                        // endRender() just before the clock moves
 };
 
 struct StateCase {
@@ -79,6 +80,16 @@ const StateCase stateCases[] = {
       {0.1f, {}, D, Drawn::Scene, 60},
       {0.1f, {}, S, Drawn::Scene, 15},  // 0.25 s after the request: the cache frame
       {0.1f, {}, S, Drawn::Nothing, 15}}},
+    {"EndRenderGoesStillAtOnceUntilTheNextRequest", true, false, false,
+     {{0.5f, {}, D, Drawn::Scene, 60},
+      {0.1f, {}, S, Drawn::Nothing, 15, std::nullopt, true},  // 1.9 s were still pending: no cache frame
+      {2.0f, {}, S, Drawn::Nothing, 15},                      // the disarmed timer brings none later either
+      {0.1f, 0.2f, D, Drawn::Scene, 60},
+      {0.3f, {}, S, Drawn::Scene, 15}}},
+    {"EndRenderWithMixGoesThroughTheCacheFrames", true, true, false,
+     {{0.5f, {}, D, Drawn::Scene, 60},
+      {0.1f, {}, CS, Drawn::Scene, 60, std::nullopt, true},  // CacheDynamic drawn, then CacheStill
+      {0.1f, {}, S, Drawn::Scene, 15}}},
     {"ExtraTimeKeepsItLiveLonger", true, false, false,
      {{0.5f, {}, D, Drawn::Scene, 60},
       {2.5f, {}, D, Drawn::Scene, 60},  // with 1 s of extra time the timer fires after t = 3.5
@@ -100,6 +111,7 @@ TEST_P(RenderStates, FrameByFrame) {
         const FrameRow& row = c.frames[i];
         SCOPED_TRACE("frame " + std::to_string(i));
         if (row.request) CarPipeline::startRender(*row.request);
+        if (row.endRender) CarPipeline::endRender();
         frame(row.dt);
         ASSERT_NE(pipeline(), nullptr);
         EXPECT_EQ(pipeline()->renderState(), row.after);
