@@ -1,11 +1,16 @@
 #include "apps/bundle-tool/PackCar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "apps/bundle-tool/MaterialMapping.h"
 #include "platform/assets/MeshFile.h"
 #include "platform/core/Conventions.h"
 #include "platform/gfx/Image.h"
@@ -17,7 +22,6 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kDefaultShader = "Showroom/Lit";
 // Door-index order of the car's doors and windows.
 const char* const kDoors[] = {"LF", "LB", "RF", "RB"};
 // Order of the four wheels of a design.
@@ -46,6 +50,10 @@ struct Packer {
     std::map<int, Json> nodeComponents;
     // Texture assets from the descriptor's files, by asset name.
     std::map<std::string, FileTexture> fileTextures;
+    // The model's images the materials use, by (image, linear): the texture asset's name.
+    std::map<std::pair<int, bool>, std::string> imageAssets;
+    // What pack-car made of the model, one line each.
+    std::vector<std::string>& report;
 
     bool fail(const std::string& where, const std::string& why) {
         error = "descriptor: " + where + ": " + why;
@@ -129,11 +137,9 @@ struct Packer {
         for (std::size_t i = 0; i < model.materials.size(); ++i) {
             const auto& m = model.materials[i];
             std::string name = m.name.empty() ? "Material" + std::to_string(i) : m.name;
-            Json entry = {{"shader", kDefaultShader},
-                          {"colors", {{"_Color", {m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a}},
-                                      {"_EmissionColor", {m.emissive.r, m.emissive.g, m.emissive.b, 1.0f}}}},
-                          {"floats", {{"_Glossiness", 1.0f - m.roughness}}}};
-            if (m.baseColorImage >= 0) entry["textures"] = {{"_MainTex", imageName(m.baseColorImage)}};
+            ModelMaterial named = m;
+            named.name = name;
+            Json entry = mappedMaterial(named, [&](int image, bool linear, std::string& why) { return imageAsset(image, linear, why); }, report);
             if (auto it = overrides.find(name); it != overrides.end()) {
                 Json patch = *it;
                 if (auto textures = patch.find("textures"); patch.is_object() && textures != patch.end()) {
@@ -143,6 +149,7 @@ struct Packer {
                         if (!textureFile(where + "/" + t.key(), t.value())) return false;
                 }
                 entry.merge_patch(patch);
+                report.push_back("  the descriptor changes it" + (patch.contains("shader") ? " to " + entry.value("shader", std::string()) : std::string()));
             }
             materialNames.push_back(name);
             materialEntries[name] = entry;
@@ -208,7 +215,9 @@ struct Packer {
             Json mats = Json::array();
             for (int m : model.meshMaterials[n.mesh])
                 mats.push_back(m >= 0 ? Json{{"asset", materialNames[m]}} : Json(nullptr));
-            components.push_back({{"type", "MeshRenderer"}, {"fields", {{"mesh", {{"asset", meshName(n.mesh)}}}, {"sharedMaterials", mats}}}});
+            // A mirrored node draws a copy of its mesh wound the other way, so that its outside stays in front.
+            const std::string mesh = mirroredNodes.count(index) ? meshName(n.mesh) + "_mirrored" : meshName(n.mesh);
+            components.push_back({{"type", "MeshRenderer"}, {"fields", {{"mesh", {{"asset", mesh}}}, {"sharedMaterials", mats}}}});
         }
         if (auto it = nodeComponents.find(index); it != nodeComponents.end())
             for (const auto& c : it->second) components.push_back(c);
@@ -221,6 +230,41 @@ struct Packer {
 
     std::string meshName(int mesh) const { return "Mesh" + std::to_string(mesh) + "_" + model.meshes[mesh]->name(); }
     std::string imageName(int image) const { return "Image" + std::to_string(image) + "_" + model.images[image].name; }
+
+    // The texture asset for a model image as colour or as data; "" with `why` when the module cannot
+    // decode the image.
+    std::string imageAsset(int image, bool linear, std::string& why) {
+        const auto& img = model.images[static_cast<std::size_t>(image)];
+        if (img.bytes.empty()) return (why = "image '" + img.name + "' has no data"), std::string();
+        if (img.mimeType != "image/png" && img.mimeType != "image/jpeg")
+            return (why = "image '" + img.name + "' is " + img.mimeType + "; the module reads PNG and JPEG"), std::string();
+        auto& name = imageAssets[{image, linear}];
+        if (name.empty()) name = imageName(image) + (linear ? "_linear" : "");
+        return name;
+    }
+
+    // Whether the node's world transform mirrors (an odd number of negative scales on the way to it).
+    void findMirrored(int node, bool parentMirrored, std::set<int>& mirrored) const {
+        const glm::vec3 s = model.nodes[node].scale;
+        const bool m = parentMirrored != (s.x * s.y * s.z < 0.0f);
+        if (m && model.nodes[node].mesh >= 0) mirrored.insert(node);
+        for (int c : children[node]) findMirrored(c, m, mirrored);
+    }
+    // Grows [lo, hi] by the node's meshes and its children's under `world`.
+    void extend(int node, const glm::mat4& world, glm::vec3& lo, glm::vec3& hi) const {
+        const auto& n = model.nodes[node];
+        if (n.mesh >= 0)
+            for (const auto& v : model.meshes[n.mesh]->vertices()) {
+                const glm::vec3 p(world * glm::vec4(v, 1.0f));
+                lo = glm::min(lo, p), hi = glm::max(hi, p);
+            }
+        for (int c : children[node]) {
+            const auto& k = model.nodes[c];
+            extend(c, world * glm::translate(glm::mat4(1.0f), k.position) * glm::mat4_cast(k.rotation) * glm::scale(glm::mat4(1.0f), k.scale), lo, hi);
+        }
+    }
+    std::set<int> mirroredNodes;
+    std::set<int> mirroredMeshes;
 
     bool vec3(const Json& j, const char* key, glm::vec3& out) {
         auto it = j.find(key);
@@ -241,6 +285,9 @@ struct Packer {
         children.resize(model.nodes.size());
         for (std::size_t i = 0; i < model.nodes.size(); ++i) children[i] = model.nodes[i].children;
         for (int root : model.roots) indexNodes(root, carName);
+        for (int root : model.roots) findMirrored(root, false, mirroredNodes);
+        for (int node : mirroredNodes) mirroredMeshes.insert(model.nodes[node].mesh);
+        if (!mirroredNodes.empty()) report.push_back(std::to_string(mirroredNodes.size()) + " mirrored nodes draw their meshes with the winding flipped");
         if (!materials()) return false;
 
         // Wheel designs: each design's four wheels become the first children of its root, in wheel order.
@@ -335,6 +382,8 @@ struct Packer {
         if (!presetFields.is_object() || !translate("preset", presetFields)) return presetFields.is_object() ? false : fail("preset", "expected an object");
         if (!livePaint.is_null()) presetFields["carPaintPreset"] = livePaint, presetFields["carPaintPresets"] = paints;
         if (!liveInterior.is_null()) presetFields["interiorPreset"] = liveInterior, presetFields["interiorPresets"] = interiors;
+        const bool shadow = d.value("shadow", Json(true)) != Json(false);
+        if (shadow) presetFields["matShadow"] = {{"asset", carName + "Shadow"}};
         presetObjects.insert(presetObjects.begin(), Json{{"id", 1}, {"type", "CarPreset"}, {"name", carName + "Preset"}, {"fields", presetFields}});
 
         // Controller preset: version, lights, charger position, sentry-mode scale.
@@ -347,6 +396,15 @@ struct Packer {
             if (!translate(key, list)) return false;
             controllerFields[key] = list;
         }
+        // A lamp drawn by the standard shader glows through its emission colour, which the car switches.
+        for (const char* key : {"lights", "lightFlashes"})
+            for (const auto& light : controllerFields[key])
+                if (light.is_object() && light.contains("mat") && light["mat"].contains("asset")) {
+                    Json& entry = materialEntries[light["mat"]["asset"].get<std::string>()];
+                    Json& keywords = entry["keywords"];
+                    if (entry.value("shader", "") == kStandardShader && std::find(keywords.begin(), keywords.end(), "EMISSION") == keywords.end())
+                        keywords.push_back("EMISSION");
+                }
         for (const char* key : {"posCharger", "scaleSentryMode"})
             if (d.contains(key)) controllerFields[key] = d[key];
 
@@ -372,8 +430,54 @@ struct Packer {
         const glm::quat fixRotation = Platform::eulerToQuat(euler);
         Json kids = Json::array();
         for (int root : model.roots) kids.push_back(nodeJson(root, true, fixRotation, scaleValue.get<float>(), origin));
+        // The ground shadow: a quad under the car's footprint drawn by the car shadow shader, so that the
+        // car stands on the floor whatever the scene draws there.
+        glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (int root : model.roots) {
+            const glm::vec3 p = fixRotation * (scaleValue.get<float>() * (model.nodes[root].position - origin));
+            const glm::mat4 top = glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(fixRotation * model.nodes[root].rotation) *
+                                  glm::scale(glm::mat4(1.0f), scaleValue.get<float>() * model.nodes[root].scale);
+            extend(root, top, lo, hi);
+        }
+        Platform::Mesh quad(carName + "ShadowQuad");
+        if (shadow && lo.x <= hi.x) {
+            const glm::vec2 centre(0.5f * (lo.x + hi.x), 0.5f * (lo.z + hi.z));
+            // The shader's footprint is 0.36 x 0.42 of the quad's uv about its centre.
+            const glm::vec2 half(0.5f * (hi.x - lo.x) / 0.36f * 0.5f, 0.5f * (hi.z - lo.z) / 0.42f * 0.5f);
+            // Where the tyres meet the floor, just above it.
+            const float y = lo.y + 0.002f;
+            quad.setVertices({{centre.x - half.x, y, centre.y - half.y}, {centre.x - half.x, y, centre.y + half.y},
+                              {centre.x + half.x, y, centre.y + half.y}, {centre.x + half.x, y, centre.y - half.y}});
+            quad.setNormals(std::vector<glm::vec3>(4, glm::vec3(0, 1, 0)));
+            quad.setUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+            quad.setIndices({0, 1, 2, 0, 2, 3});
+            kids.push_back({{"name", "Shadow"},
+                            {"components", Json::array({{{"type", "MeshRenderer"},
+                                                         {"fields", {{"mesh", {{"asset", quad.name()}}}, {"sharedMaterials", Json::array({{{"asset", carName + "Shadow"}}})}}}}})}});
+            report.push_back("ground shadow: " + std::to_string(static_cast<int>(std::lround(200.0f * half.x))) + " x " +
+                             std::to_string(static_cast<int>(std::lround(200.0f * half.y))) + " cm under the car");
+        }
         const Json prefab = {{"root", {{"name", carName}, {"components", components}, {"children", kids}}}};
 
+        // Every asset of a bundle needs its own name: the loader finds them by name.
+        std::set<std::string> names = {carName, carName + "Version", carName + "Preset", carName + "Controller", carName + "Shadow",
+                                       carName + "ShadowQuad"};
+        const auto take = [&](const std::string& name, const char* what) {
+            if (names.insert(name).second) return true;
+            return fail(what, "the asset name '" + name + "' is taken by another asset of the car; rename one of them in the model");
+        };
+        for (const auto& name : materialNames)
+            if (!take(name, "materials")) return false;
+        for (const auto& [_, name] : imageAssets)
+            if (!take(name, "images")) return false;
+        for (const auto& [name, _] : fileTextures)
+            if (!take(name, "materials")) return false;
+        for (std::size_t i = 0; i < model.meshes.size(); ++i)
+            if (!take(meshName(static_cast<int>(i)), "meshes")) return false;
+        if (quad.vertexCount() > 0) {
+            writer.addAsset(quad.name(), "Mesh", "meshes/shadow.mesh", Platform::encodeMesh(quad));
+            writer.addAsset(carName + "Shadow", "Material", "materials/shadow.json", Json{{"shader", "Showroom/Car/Shadow"}}.dump(1));
+        }
         writer.addAsset(carName, "Prefab", "car.json", prefab.dump(1));
         writer.addAsset(carName + "Version", "VersionAsset", "version.json", version);
         writer.addAsset(carName + "Preset", "CarPreset", "preset_car.json", Json{{"objects", presetObjects}}.dump(1));
@@ -382,17 +486,32 @@ struct Packer {
         for (std::size_t i = 0; i < materialNames.size(); ++i)
             writer.addAsset(materialNames[i], "Material", "materials/" + std::to_string(i) + ".json", materialEntries[materialNames[i]].dump(1));
         int textureIndex = 0;
-        std::set<int> usedImages;
-        for (const auto& m : model.materials)
-            if (m.baseColorImage >= 0) usedImages.insert(m.baseColorImage);
-        for (int i : usedImages) {
-            if (model.images[i].bytes.empty()) return fail("materials", "image '" + model.images[i].name + "' has no data");
-            writer.addAsset(imageName(i), "Texture2D", "textures/" + std::to_string(i) + ".img", model.images[i].bytes);
+        for (const auto& [key, name] : imageAssets) {
+            writer.addAsset(name, "Texture2D", "textures/" + std::to_string(textureIndex++) + ".img", model.images[key.first].bytes, key.second);
+            report.push_back("texture '" + name + "' packed from image '" + model.images[key.first].name + "' as " + (key.second ? "linear data" : "sRGB colour"));
         }
+        for (std::size_t i = 0; i < model.images.size(); ++i)
+            if (!imageAssets.count({static_cast<int>(i), false}) && !imageAssets.count({static_cast<int>(i), true}))
+                report.push_back("image '" + model.images[i].name + "' not packed: no material uses it");
         for (auto& [name, texture] : fileTextures)
             writer.addAsset(name, "Texture2D", "textures/file" + std::to_string(textureIndex++) + ".img", std::move(texture.bytes), texture.linear);
         for (std::size_t i = 0; i < model.meshes.size(); ++i)
             writer.addAsset(meshName(static_cast<int>(i)), "Mesh", "meshes/" + std::to_string(i) + ".mesh", Platform::encodeMesh(*model.meshes[i]));
+        for (int i : mirroredMeshes) {
+            const auto& source = *model.meshes[static_cast<std::size_t>(i)];
+            Platform::Mesh flipped(source.name());
+            flipped.setVertices(source.vertices());
+            flipped.setNormals(source.normals());
+            flipped.setTangents(source.tangents());
+            flipped.setUV(source.uv());
+            flipped.setUV2(source.uv2());
+            flipped.setColors(source.colors());
+            auto indices = source.indices();
+            for (std::size_t k = 0; k + 2 < indices.size(); k += 3) std::swap(indices[k + 1], indices[k + 2]);
+            flipped.setIndices(std::move(indices), source.subMeshes());
+            writer.addAsset(meshName(i) + "_mirrored", "Mesh", "meshes/" + std::to_string(i) + "_mirrored.mesh", Platform::encodeMesh(flipped));
+        }
+        for (const auto& line : model.notes) report.push_back(line);
         return true;
     }
 };
@@ -423,14 +542,15 @@ bool versionJson(const Json& version, std::string& json, std::string& error) {
 }
 
 bool buildCarBundle(const Model& model, const Json& descriptor, const fs::path& descriptorFolder, Platform::BundleWriter& writer,
-                    std::string& error) {
+                    std::string& error, std::vector<std::string>* report) {
     const fs::path folder = fs::absolute(descriptorFolder).lexically_normal();
-    Packer packer{model, descriptor, folder, error, {}, {}, {}, {}, {}, {}, {}, {}};
+    std::vector<std::string> ignored;
+    Packer packer{model, descriptor, folder, error, {}, {}, {}, {}, {}, {}, {}, {}, {}, report ? *report : ignored, {}, {}};
     return packer.build(writer);
 }
 
 bool packCar(const fs::path& modelFile, const fs::path& descriptorFile, const fs::path& out, std::string& error,
-             const std::string& version) {
+             const std::string& version, std::vector<std::string>* report) {
     std::ifstream in(descriptorFile);
     Json descriptor = Json::parse(in, nullptr, false);
     if (!in.is_open() || descriptor.is_discarded()) {
@@ -441,7 +561,9 @@ bool packCar(const fs::path& modelFile, const fs::path& descriptorFile, const fs
     Model model;
     if (!loadGltf(modelFile, model, error)) return false;
     Platform::BundleWriter writer(descriptor.value("name", ""));
-    if (!buildCarBundle(model, descriptor, descriptorFile.parent_path(), writer, error)) {
+    // A bare file name lies in the working folder.
+    const fs::path descriptorFolder = descriptorFile.has_parent_path() ? descriptorFile.parent_path() : fs::path(".");
+    if (!buildCarBundle(model, descriptor, descriptorFolder, writer, error, report)) {
         error = descriptorFile.string() + ": " + error;
         return false;
     }

@@ -60,7 +60,9 @@ int main(int argc, char** argv) {
         ok = BundleTool::inspect(positional[0], std::cout);
         return ok ? 0 : 1;
     } else if (command == "pack-car" && positional.size() == 2 && !out.empty()) {
-        ok = BundleTool::packCar(positional[0], positional[1], out, error, version);
+        std::vector<std::string> report;
+        ok = BundleTool::packCar(positional[0], positional[1], out, error, version, &report);
+        for (const auto& line : report) std::cout << line << "\n";
     } else if (command == "pack-lighting" && !out.empty() && !badLayout) {
         BundleTool::LightingInput input{name, version, hdr, {faces.begin(), faces.end()}, size, shLayout};
         ok = BundleTool::packLighting(input, out, error);

@@ -1,8 +1,8 @@
 // Each built-in demo car, loaded through the loader from the loopback server and drawn by the car
 // pipeline at 320x180 on llvmpipe, is a car and not an empty or broken frame: its silhouette (where the
 // frame differs from the frame without the car) covers a plausible part of the picture and most of its
-// centre, the paint region shows the paint's colour, the glass is darker than the paint yet not black
-// (it reflects the car's filtered sky), and the background differs from the car.
+// centre, the paint region shows the paint's colour, the glass is clear (what lies behind it shows
+// through, with the car's filtered sky reflected on it), and the background differs from the car.
 
 #include <gtest/gtest.h>
 
@@ -185,14 +185,18 @@ TEST_P(DemoCarTest, IsACarOnItsBackground) {
     const glm::vec3 e = glm::normalize(expected);
     EXPECT_GT(glm::dot(p, e), 0.85f) << "paint region mean " << paint.r << ", " << paint.g << ", " << paint.b;
 
-    // Glass is darker than the paint, but not black: it reflects the sky and lets the cabin and what is
-    // behind it through, at least half as bright as the paint.
-    int glassCount = 0;
-    const glm::vec3 glass = meanOver(full, mask(glassOnly, empty), glassCount);
-    ASSERT_GT(glassCount, 0) << "no glass is visible";
-    EXPECT_LT(luminance(glm::vec4(glass, 1.0f)), luminance(glm::vec4(paint, 1.0f)));
-    EXPECT_GT(luminance(glm::vec4(glass, 1.0f)), 0.5f * luminance(glm::vec4(paint, 1.0f)))
-        << "glass mean " << glass.r << ", " << glass.g << ", " << glass.b << "; paint mean " << paint.r << ", " << paint.g << ", " << paint.b;
+    // The glass is clear: where it is, the frame shows what lies behind it (the cabin, the far side, the
+    // background) nearly as bright as without the glass, with the sky's reflection on top.
+    const auto withoutGlass = frameWith("behind glass", [](Platform::MeshRenderer& r) { return !uses(r, "Glass"); });
+    const auto onGlass = mask(glassOnly, empty);
+    int glassCount = 0, behindCount = 0;
+    const glm::vec3 glass = meanOver(full, onGlass, glassCount);
+    const glm::vec3 behind = meanOver(withoutGlass, onGlass, behindCount);
+    ASSERT_GT(glassCount, width * height / 200) << "hardly any glass is visible";
+    EXPECT_GT(luminance(glm::vec4(glass, 1.0f)), 0.6f * luminance(glm::vec4(behind, 1.0f)))
+        << "glass mean " << glass.r << ", " << glass.g << ", " << glass.b << "; behind it " << behind.r << ", " << behind.g << ", " << behind.b;
+    EXPECT_GT(glm::length(glass - behind), 0.005f) << "the glass reflects nothing";
+    EXPECT_GT(luminance(glm::vec4(glass, 1.0f)), 0.05f) << "black glass";
 
     // The background around the car is not the car's paint.
     int backgroundCount = 0;
