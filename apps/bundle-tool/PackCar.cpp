@@ -402,8 +402,10 @@ struct Packer {
                 if (light.is_object() && light.contains("mat") && light["mat"].contains("asset")) {
                     Json& entry = materialEntries[light["mat"]["asset"].get<std::string>()];
                     Json& keywords = entry["keywords"];
-                    if (entry.value("shader", "") == kStandardShader && std::find(keywords.begin(), keywords.end(), "EMISSION") == keywords.end())
+                    if (entry.value("shader", "") == kStandardShader && std::find(keywords.begin(), keywords.end(), "EMISSION") == keywords.end()) {
                         keywords.push_back("EMISSION");
+                        report.push_back("lamp material '" + light["mat"]["asset"].get<std::string>() + "': EMISSION on, the car switches it");
+                    }
                 }
         for (const char* key : {"posCharger", "scaleSentryMode"})
             if (d.contains(key)) controllerFields[key] = d[key];
@@ -493,6 +495,8 @@ struct Packer {
         for (std::size_t i = 0; i < model.images.size(); ++i)
             if (!imageAssets.count({static_cast<int>(i), false}) && !imageAssets.count({static_cast<int>(i), true}))
                 report.push_back("image '" + model.images[i].name + "' not packed: no material uses it");
+        for (const auto& [name, texture] : fileTextures)
+            report.push_back("texture '" + name + "' packed from the descriptor's file as " + (texture.linear ? "linear data" : "sRGB colour"));
         for (auto& [name, texture] : fileTextures)
             writer.addAsset(name, "Texture2D", "textures/file" + std::to_string(textureIndex++) + ".img", std::move(texture.bytes), texture.linear);
         for (std::size_t i = 0; i < model.meshes.size(); ++i)

@@ -15,7 +15,8 @@ constexpr float kGlassBase = 0.86f;  // the glasshouse stands on the shoulder at
 constexpr float kDoorBottom = -0.95f;  // section angle of the door panels' lower edge (radians)
 constexpr float kSideShare = 0.62f;  // of the glasshouse's half section: the side band, then the top
 constexpr float kEndRound = 0.2f;   // length over which the nose and the tail round off
-constexpr float kRoofCrown = 0.02f;  // how much lower the roof's ends are than its middle
+constexpr float kRoofCrown = 0.02f;
+constexpr float kTailgateBottom = -0.35f;  // section angle of a tailgate's lower edge (radians)  // how much lower the roof's ends are than its middle
 
 float signedPow(float v, float e) { return std::copysign(std::pow(std::abs(v), e), v); }
 float smooth(float a, float b, float x) {
@@ -148,6 +149,7 @@ BodyPart Body::lowerPart(float z, float a, float side) const {
     const bool left = side < 0.0f;
     const float shoulder = std::acos(kGlassBase * kGlassBase);
     if (a > shoulder && within(z, p_.trunk)) return BodyPart::Trunk;
+    if (p_.hatch && a > kTailgateBottom && z < p_.trunk.second) return BodyPart::Trunk;
     if (a > kDoorBottom && a < shoulder) {
         if (within(z, p_.frontDoor)) return left ? BodyPart::DoorLF : BodyPart::DoorRF;
         if (within(z, p_.rearDoor)) return left ? BodyPart::DoorLB : BodyPart::DoorRB;
@@ -166,6 +168,7 @@ BodyPart Body::upperPart(float z, float s, float side) const {
         return BodyPart::Body;
     }
     const bool edge = s < kSideShare + 0.07f;
+    if (p_.hatch && z < p_.roofRear) return BodyPart::TrunkGlass;
     if (z > p_.roofFront || z < p_.roofRear) return edge ? BodyPart::Body : BodyPart::Glass;
     return BodyPart::Body;
 }
@@ -212,9 +215,11 @@ MeshData Body::part(BodyPart part) const {
                 m.triangle(a, b, c);
                 m.triangle(b, d, c);
             }
-        if (part == BodyPart::Body) {
-            // Caps over what is left open at the nose and the tail.
+        // Caps over what is left open at the nose and the tail (a tailgate takes the tail's).
+        const bool frontCap = part == BodyPart::Body, rearCap = p_.hatch ? part == BodyPart::Trunk : part == BodyPart::Body;
+        if (frontCap || rearCap) {
             for (bool atFront : {true, false}) {
+                if (atFront ? !frontCap : !rearCap) continue;
                 const float z = atFront ? front : rear;
                 const glm::vec3 n(0, 0, atFront ? 1.0f : -1.0f);
                 const auto centre = m.vertex({0.0f, section(z).centre, z}, n);
@@ -263,8 +268,10 @@ MeshData Body::archLining(float axle) const {
     const float r = p_.archRadius - 0.005f;
     const float width = std::min(sideAt(axle + p_.archRadius, p_.wheelRadius + 0.1f), sideAt(axle - p_.archRadius, p_.wheelRadius + 0.1f)) - 0.01f;
     const int segments = 32;
+    // From the sill on one side over the wheel to the sill on the other: nothing hangs below the body.
+    const float start = std::asin(std::clamp((p_.sill + 0.01f - p_.wheelRadius) / r, -1.0f, 1.0f));
     for (int i = 0; i <= segments; ++i) {
-        const float t = -0.15f + (glm::pi<float>() + 0.3f) * static_cast<float>(i) / segments;
+        const float t = start + (glm::pi<float>() - 2.0f * start) * static_cast<float>(i) / segments;
         const glm::vec3 radial(0.0f, std::sin(t), std::cos(t));
         for (float x : {-width, width}) m.vertex(glm::vec3(x, p_.wheelRadius, axle) + radial * r, -radial);
     }

@@ -23,9 +23,11 @@ struct BodyPlan {
     float pillarB = -0.12f;
     std::pair<float, float> frontDoor{-0.1f, 0.84f}, rearDoor{-0.92f, -0.14f};
     std::pair<float, float> trunk{-2.2f, -1.24f};
+    // A tailgate instead of a boot lid: the whole tail above the bumper and the rear window open with it.
+    bool hatch = false;
 };
 
-enum class BodyPart { Body, DoorLF, DoorLB, DoorRF, DoorRB, Trunk, WindowLF, WindowLB, WindowRF, WindowRB, Glass, Trim };
+enum class BodyPart { Body, DoorLF, DoorLB, DoorRF, DoorRB, Trunk, TrunkGlass, WindowLF, WindowLB, WindowRF, WindowRB, Glass, Trim };
 
 class Body {
 public:

@@ -298,6 +298,7 @@ void buildCar(const DemoCar& car, const std::string& plateAtlas, Writer& w, Json
         plan.frontDoor = {-0.13f, plan.windscreenBase - 0.04f};
         plan.rearDoor = {plan.rearAxle + plan.archRadius + 0.04f, -0.17f};
         plan.trunk = {-halfL - 0.1f, plan.rearWindowBase - 0.02f};
+        plan.hatch = true;
     } else {
         plan.frontAxle = halfL - 0.92f, plan.rearAxle = -halfL + 0.98f;
         plan.trunk = {-halfL - 0.1f, plan.rearWindowBase - 0.02f};
@@ -366,9 +367,14 @@ void buildCar(const DemoCar& car, const std::string& plateAtlas, Writer& w, Json
     }
     // The boot lid, hinged at its front edge: the pivot faces backwards, so that turning it about its X
     // axis by the car's (negative) trunk angle lifts the lid.
-    const glm::vec3 trunkHinge(0.0f, body.topAt(plan.trunk.second, 0.0f), plan.trunk.second);
+    // A tailgate hinges at the roof's rear edge and takes the rear window with it.
+    const glm::vec3 trunkHinge = plan.hatch ? glm::vec3(0.0f, plan.roof, plan.roofRear) : glm::vec3(0.0f, body.topAt(plan.trunk.second, 0.0f), plan.trunk.second);
     const glm::quat backwards = turn(180.0f, {0, 1, 0});
-    w.node("Trunk", -1, trunkHinge, {{moved(moved(body.part(BodyPart::Trunk), -trunkHinge), glm::vec3(0.0f), glm::inverse(backwards)), "Paint"}}, backwards);
+    const auto lidLocal = [&](BodyPart part) { return moved(moved(body.part(part), -trunkHinge), glm::vec3(0.0f), glm::inverse(backwards)); };
+    // The car sets the pivot's own rotation when it opens the lid, so the turn sits on a mount above it.
+    const int mount = w.node("TrunkMount", -1, trunkHinge, {}, backwards);
+    const MeshData lid = lidLocal(BodyPart::Trunk);
+    w.node("Trunk", mount, glm::vec3(0.0f), {{lid, "Paint"}, {lining(lid, 0.012f), "Dashboard"}, {lidLocal(BodyPart::TrunkGlass), "Glass"}});
     w.node("TrunkFloor", -1, {0, 0, 0}, {{roundedBox({0, plan.sill + 0.22f, 0.5f * (rear + 0.2f + plan.rearAxle + 0.1f)}, {plan.halfWidth - 0.2f, 0.03f, 0.5f * (plan.rearAxle + 0.1f - rear - 0.2f)}, 6.0f, 16), "Dashboard"}});
 
     const float side = car.chargerLeft ? -1.0f : 1.0f;

@@ -1,6 +1,7 @@
 #include "apps/demo-cars/Shapes.h"
 
 #include <cmath>
+#include <utility>
 
 #include <glm/gtc/constants.hpp>
 
@@ -9,6 +10,17 @@ namespace DemoCars {
 namespace {
 
 float signedPow(float v, float e) { return std::copysign(std::pow(std::abs(v), e), v); }
+
+// Two triangles per cell of a grid of (rows + 1) x (columns + 1) vertices, row after row.
+void gridTriangles(MeshData& m, int rows, int columns) {
+    const int row = columns + 1;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+            const auto a = static_cast<std::uint32_t>(i * row + j), b = a + 1, c = a + static_cast<std::uint32_t>(row), d = c + 1;
+            m.triangle(a, c, b);
+            m.triangle(b, c, d);
+        }
+}
 
 }  // namespace
 
@@ -43,6 +55,16 @@ MeshData transformed(const MeshData& m, const glm::mat4& transform) {
     return out;
 }
 
+MeshData lining(const MeshData& m, float depth) {
+    MeshData out = m;
+    for (std::size_t i = 0; i < out.positions.size(); ++i) {
+        out.positions[i] -= out.normals[i] * depth;
+        out.normals[i] = -out.normals[i];
+    }
+    for (std::size_t i = 0; i + 2 < out.indices.size(); i += 3) std::swap(out.indices[i + 1], out.indices[i + 2]);
+    return out;
+}
+
 MeshData roundedBox(glm::vec3 centre, glm::vec3 radii, float exponent, int segments) {
     MeshData m;
     const int rings = segments / 2;
@@ -59,13 +81,7 @@ MeshData roundedBox(glm::vec3 centre, glm::vec3 radii, float exponent, int segme
             m.vertex(centre + q * radii, glm::length(g) > 1e-6f ? g : q);
         }
     }
-    const int row = segments + 1;
-    for (int i = 0; i < rings; ++i)
-        for (int j = 0; j < segments; ++j) {
-            const auto a = static_cast<std::uint32_t>(i * row + j), b = a + 1, c = a + static_cast<std::uint32_t>(row), d = c + 1;
-            m.triangle(a, c, b);
-            m.triangle(b, c, d);
-        }
+    gridTriangles(m, rings, segments);
     return m;
 }
 
@@ -114,13 +130,7 @@ MeshData torus(float major, float minor, int segments, int sides) {
             m.vertex(radial * major + n * minor, n);
         }
     }
-    const int row = sides + 1;
-    for (int i = 0; i < segments; ++i)
-        for (int j = 0; j < sides; ++j) {
-            const auto a = static_cast<std::uint32_t>(i * row + j), b = a + 1, c = a + static_cast<std::uint32_t>(row), d = c + 1;
-            m.triangle(a, c, b);
-            m.triangle(b, c, d);
-        }
+    gridTriangles(m, segments, sides);
     return m;
 }
 

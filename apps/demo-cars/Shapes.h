@@ -25,6 +25,9 @@ struct MeshData {
 // `m` moved by `transform` (normals by its inverse transpose).
 MeshData transformed(const MeshData& m, const glm::mat4& transform);
 
+// The inside of a panel: `m` moved `depth` against its normals and facing the other way.
+MeshData lining(const MeshData& m, float depth);
+
 // A superellipsoid about `centre`: |x/rx|^e + |y/ry|^e + |z/rz|^e = 1 (e 2: an ellipsoid; larger: boxier).
 MeshData roundedBox(glm::vec3 centre, glm::vec3 radii, float exponent, int segments = 20);
 

@@ -18,7 +18,9 @@
 
 #include "apps/preview/PreviewSession.h"
 #include "showroom/car_rp/CarPipeline.h"
+#include "showroom/controller/CarController.h"
 #include "showroom/controller_app/LoaderOuterController.h"
+#include "platform/core/Transform.h"
 #include "platform/core/Log.h"
 #include "platform/core/PropertyId.h"
 #include "platform/core/SceneObject.h"
@@ -212,6 +214,40 @@ TEST_P(DemoCarTest, GlassReflectsTheFilteredSkyLikeThePaint) {
     ASSERT_TRUE(XRP::ReflectionSystem::rt()) << "the car's sky was not filtered";
     EXPECT_EQ(globals.getTexture(Platform::PropertyId::of("_ReflMapDefault")), XRP::ReflectionSystem::rt());
     EXPECT_EQ(globals.getTexture(Platform::PropertyId::of("_ReflMapGlass")), XRP::ReflectionSystem::rt());
+}
+
+// Opened by the car as a customer would, the doors swing out on their hinges (their rear edges move away
+// from the body), the boot lid lifts, and the frame changes where they moved.
+TEST_P(DemoCarTest, DoorsSwingOutAndTheBootLidLifts) {
+    auto* controller = session->loader().goCar()->getComponent<Controller::CarController>();
+    ASSERT_TRUE(controller);
+    // The box around the parts under `t`, in the car's frame, and their mean height.
+    struct Extent {
+        glm::vec3 lo{1e9f}, hi{-1e9f};
+        float height = 0.0f;
+    };
+    const auto extent = [](const Platform::Ref<Platform::Transform>& t) {
+        Extent e;
+        int count = 0;
+        for (auto* r : t->sceneObject()->getComponentsInChildren<Platform::MeshRenderer>(true))
+            for (const auto& v : r->mesh()->vertices()) {
+                const glm::vec3 p = r->transform()->transformPoint(v);
+                e.lo = glm::min(e.lo, p), e.hi = glm::max(e.hi, p), e.height += p.y, ++count;
+            }
+        e.height /= float(std::max(count, 1));
+        return e;
+    };
+    ASSERT_TRUE(controller->doorLF && controller->doorRB && controller->trunk);
+    const auto left = extent(controller->doorLF), right = extent(controller->doorRB), lid = extent(controller->trunk);
+    const auto closed = frame("closed");
+    for (auto door : {Common::Car::DoorID::LF, Common::Car::DoorID::LB, Common::Car::DoorID::RF, Common::Car::DoorID::RB})
+        controller->setDoor(door, 1.0f, false);
+    controller->setTrunk(1.0f, false);
+    const auto open = frame("open");
+    EXPECT_LT(extent(controller->doorLF).lo.x, left.lo.x - 0.3f) << "the left front door swings out to the left";
+    EXPECT_GT(extent(controller->doorRB).hi.x, right.hi.x + 0.3f) << "the right rear door swings out to the right";
+    EXPECT_GT(extent(controller->trunk).height, lid.height + 0.2f) << "the boot lid lifts";
+    EXPECT_GT(coverage(mask(open, closed), 0, 0, width, height), 0.02f) << "opening changed nothing in the picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoCarTest,

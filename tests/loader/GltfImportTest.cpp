@@ -38,20 +38,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::string base64(const std::vector<unsigned char>& data) {
-    static constexpr char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < data.size(); i += 3) {
-        const unsigned v = (data[i] << 16) | ((i + 1 < data.size() ? data[i + 1] : 0) << 8) | (i + 2 < data.size() ? data[i + 2] : 0);
-        out += table[(v >> 18) & 63];
-        out += table[(v >> 12) & 63];
-        out += i + 1 < data.size() ? table[(v >> 6) & 63] : '=';
-        out += i + 2 < data.size() ? table[v & 63] : '=';
-    }
-    return out;
-}
-
-// A glTF document the test builds: accessors over one embedded buffer, meshes, nodes and materials.
+// A glTF document the test builds: accessors over one buffer (written beside it), meshes, nodes and
+// materials.
 class Doc {
 public:
     template <class T>
@@ -95,10 +83,12 @@ public:
         return p;
     }
 
-    std::string text() const {
+    // Writes the document as `name` and its buffer as `name`.bin into `folder`.
+    void write(const fs::path& folder, const std::string& name) const {
         Json out = doc;
-        out["buffers"] = Json::array({{{"byteLength", buffer_.size()}, {"uri", "data:application/octet-stream;base64," + base64(buffer_)}}});
-        return out.dump();
+        out["buffers"] = Json::array({{{"byteLength", buffer_.size()}, {"uri", name + ".bin"}}});
+        std::ofstream(folder / name) << out.dump();
+        std::ofstream(folder / (name + ".bin"), std::ios::binary).write(reinterpret_cast<const char*>(buffer_.data()), static_cast<std::streamsize>(buffer_.size()));
     }
 
     Json doc = {{"asset", {{"version", "2.0"}}},         {"scenes", Json::array({{{"nodes", Json::array()}}})},
@@ -119,7 +109,7 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     bool load(const Doc& d, Model& model, const std::string& name = "model.gltf") {
-        std::ofstream(folder / name) << d.text();
+        d.write(folder, name);
         return loadGltf(folder / name, model, error);
     }
     Model loaded(const Doc& d) {
@@ -532,7 +522,7 @@ TEST_F(MinimalCar, AssetNamesMustDiffer) {
 }
 
 TEST_F(MinimalCar, BareDescriptorFileNameIsInTheWorkingFolder) {
-    std::ofstream(folder / "model.gltf") << car().text();
+    car().write(folder, "model.gltf");
     std::ofstream(folder / "Car.json") << descriptor().dump();
     const fs::path before = fs::current_path();
     fs::current_path(folder);
