@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "apps/bundle-tool/MaterialMapping.h"
+#include "platform/assets/BundleLimits.h"
 #include "platform/assets/MeshFile.h"
 #include "platform/core/Conventions.h"
 #include "platform/gfx/Image.h"
@@ -52,6 +53,9 @@ struct Packer {
     std::map<std::string, FileTexture> fileTextures;
     // The model's images the materials use, by (image, linear): the texture asset's name.
     std::map<std::pair<int, bool>, std::string> imageAssets;
+    // Per model image: why it cannot be packed ("" when it can); the first such fault refuses the car.
+    std::map<int, std::string> imageChecks;
+    std::string imageFault;
     // What pack-car made of the model, one line each.
     std::vector<std::string>& report;
 
@@ -154,6 +158,7 @@ struct Packer {
             materialNames.push_back(name);
             materialEntries[name] = entry;
         }
+        if (!imageFault.empty()) return (error = imageFault), false;
         for (auto it = overrides.begin(); it != overrides.end(); ++it)
             if (!materialEntries.count(it.key())) return fail("materials/" + it.key(), "the model has no such material");
         return true;
@@ -236,8 +241,23 @@ struct Packer {
     std::string imageAsset(int image, bool linear, std::string& why) {
         const auto& img = model.images[static_cast<std::size_t>(image)];
         if (img.bytes.empty()) return (why = "image '" + img.name + "' has no data"), std::string();
-        if (img.mimeType != "image/png" && img.mimeType != "image/jpeg")
-            return (why = "image '" + img.name + "' is " + img.mimeType + "; the module reads PNG and JPEG"), std::string();
+        if (img.mimeType == "image/webp") return (why = "image '" + img.name + "' is WebP; the module reads PNG and JPEG"), std::string();
+        // Checked as the module will read it, so that a bundle never packs what fails at load.
+        auto [checked, fresh] = imageChecks.emplace(image, std::string());
+        if (fresh) {
+            std::string decodeError;
+            const auto decoded = Platform::Gfx::Image::decode(img.bytes, img.name, decodeError);
+            const Platform::BundleLimits limits;
+            if (decoded.empty()) checked->second = "image '" + img.name + "' cannot be decoded: " + decodeError;
+            else if (static_cast<std::uint64_t>(decoded.width) * static_cast<std::uint64_t>(decoded.height) > limits.maxTexturePixels)
+                checked->second = "image '" + img.name + "' is " + std::to_string(decoded.width) + "x" + std::to_string(decoded.height) +
+                                  ", over the module's limit of " + std::to_string(limits.maxTexturePixels) + " pixels; scale it down";
+        }
+        if (!checked->second.empty()) {
+            // Refused for the whole car: a texture the module cannot load must not reach a bundle.
+            if (imageFault.empty()) imageFault = checked->second;
+            return (why = checked->second), std::string();
+        }
         auto& name = imageAssets[{image, linear}];
         if (name.empty()) name = imageName(image) + (linear ? "_linear" : "");
         return name;
@@ -441,6 +461,11 @@ struct Packer {
                                   glm::scale(glm::mat4(1.0f), scaleValue.get<float>() * model.nodes[root].scale);
             extend(root, top, lo, hi);
         }
+        if (lo.x <= hi.x) {
+            const float length = std::max(hi.x - lo.x, hi.z - lo.z);
+            if (length < 2.0f || length > 8.0f)
+                report.push_back("warning: the car is " + std::to_string(length) + " m long, where cars are 2 to 8 m: is its unit right? (fix/scale)");
+        }
         Platform::Mesh quad(carName + "ShadowQuad");
         if (shadow && lo.x <= hi.x) {
             const glm::vec2 centre(0.5f * (lo.x + hi.x), 0.5f * (lo.z + hi.z));
@@ -549,7 +574,7 @@ bool buildCarBundle(const Model& model, const Json& descriptor, const fs::path& 
                     std::string& error, std::vector<std::string>* report) {
     const fs::path folder = fs::absolute(descriptorFolder).lexically_normal();
     std::vector<std::string> ignored;
-    Packer packer{model, descriptor, folder, error, {}, {}, {}, {}, {}, {}, {}, {}, {}, report ? *report : ignored, {}, {}};
+    Packer packer{model, descriptor, folder, error, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, report ? *report : ignored, {}, {}};
     return packer.build(writer);
 }
 

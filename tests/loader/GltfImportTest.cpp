@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <unistd.h>
 
 #include "apps/bundle-tool/GltfModel.h"
@@ -449,12 +450,14 @@ protected:
         if (!buildCarBundle(model, desc, folder, writer, error, report)) return nullptr;
         auto bytes = writer.build(error);
         if (!bytes) return ADD_FAILURE() << error, nullptr;
+        // Each pack opens in a set of its own: a set holds one bundle per name.
+        auto& set = *sets.emplace_back(std::make_unique<Platform::AssetBundleSet>());
         set.setShaderLookup(Platform::shaderFolderLookup(Platform::ModuleConfig::findContentFolder() / "shaders"));
         auto* bundle = set.openMemory(*bytes, "fx.ab", error);
         EXPECT_TRUE(bundle) << error;
         return bundle;
     }
-    Platform::AssetBundleSet set;
+    std::vector<std::unique_ptr<Platform::AssetBundleSet>> sets;
 };
 
 TEST_F(MinimalCar, MirroredNodesDrawTheirMeshWoundTheOtherWay) {
@@ -519,6 +522,27 @@ TEST_F(MinimalCar, AssetNamesMustDiffer) {
     d.doc["materials"][0]["name"] = "FxPreset";
     EXPECT_FALSE(pack(d, descriptor()));
     EXPECT_NE(error.find("the asset name 'FxPreset' is taken"), std::string::npos) << error;
+}
+
+TEST_F(MinimalCar, PackTimeChecksOfImagesAndSize) {
+    {
+        SCOPED_TRACE("an image the module cannot decode refuses the car, by the image's name");
+        Doc d = car();
+        std::ofstream(folder / "broken.png") << "not a picture";
+        d.doc["images"] = Json::array({{{"uri", "broken.png"}, {"name", "Broken"}}});
+        d.doc["textures"] = Json::array({{{"source", 0}}});
+        d.doc["materials"][0]["pbrMetallicRoughness"] = {{"baseColorTexture", {{"index", 0}}}};
+        EXPECT_FALSE(pack(d, descriptor()));
+        EXPECT_EQ(error.rfind("image 'Broken' cannot be decoded", 0), 0u) << error;
+    }
+    {
+        SCOPED_TRACE("a car a hundred times too large is packed with a warning");
+        Json desc = descriptor();
+        desc["fix"] = {{"scale", 100.0}};
+        std::vector<std::string> report;
+        EXPECT_TRUE(pack(car(), desc, &report)) << error;
+        EXPECT_TRUE(mentions(report, "warning: the car is 280")) << "a 2.8 m car scaled by 100";
+    }
 }
 
 TEST_F(MinimalCar, BareDescriptorFileNameIsInTheWorkingFolder) {
