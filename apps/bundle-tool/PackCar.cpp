@@ -342,17 +342,36 @@ struct Packer {
         controller["presetCar"] = {{"asset", carName + "Preset"}};
         controller["presetCarController"] = {{"asset", carName + "Controller"}};
         controller["wheels"] = wheels;
+        // The front doors are required; back doors, any door's window and the trunk may be absent (a two-door
+        // car, a car without a boot lid): the car treats an absent pivot as absent.
         const Json doors = d.value("doors", Json::object());
-        for (const char* door : kDoors)
-            if (!nodeRef(std::string("doors/") + door, doors.value(door, Json()), controller[std::string("door") + door])) return false;
+        if (!doors.is_object()) return fail("doors", "expected {\"LF\": ..., \"RF\": ..., \"LB\": ..., \"RB\": ...}");
         const Json windows = d.value("windows", Json::object());
+        if (!windows.is_object()) return fail("windows", "expected an object of door corners and node names");
         controller["doorWindows"] = Json::array();
         for (const char* door : kDoors) {
+            const bool front = door[1] == 'F';
+            Json& pivot = controller[std::string("door") + door];
+            if (front || doors.contains(door)) {
+                if (!nodeRef(std::string("doors/") + door, doors.value(door, Json()), pivot)) return false;
+            } else {
+                pivot = nullptr;
+            }
             Json ref;
-            if (!nodeRef(std::string("windows/") + door, windows.value(door, Json()), ref)) return false;
+            if (windows.contains(door)) {
+                if (pivot.is_null()) return fail(std::string("windows/") + door, "a window needs its door");
+                if (!nodeRef(std::string("windows/") + door, windows[door], ref)) return false;
+            } else {
+                report.push_back(std::string("door ") + door + (pivot.is_null() ? ": none" : ": no window"));
+            }
             controller["doorWindows"].push_back(ref);
         }
-        if (!nodeRef("trunk", d.value("trunk", Json()), controller["trunk"])) return false;
+        if (d.contains("trunk")) {
+            if (!nodeRef("trunk", d["trunk"], controller["trunk"])) return false;
+        } else {
+            controller["trunk"] = nullptr;
+            report.push_back("no trunk");
+        }
         const Json chargers = d.value("chargers", Json::object());
         if (chargers.contains("L") && !nodeRef("chargers/L", chargers["L"], controller["chargerL"])) return false;
         if (chargers.contains("R") && !nodeRef("chargers/R", chargers["R"], controller["chargerR"])) return false;

@@ -21,6 +21,7 @@
 #include "apps/bundle-tool/PackCar.h"
 #include "apps/bundle-tool/ToolTypes.h"
 #include "platform/assets/AssetBundleSet.h"
+#include "showroom/controller/CarController.h"
 #include "platform/core/Log.h"
 #include "platform/core/ModuleConfig.h"
 #include "platform/core/PropertyId.h"
@@ -543,6 +544,40 @@ TEST_F(MinimalCar, PackTimeChecksOfImagesAndSize) {
         EXPECT_TRUE(pack(car(), desc, &report)) << error;
         EXPECT_TRUE(mentions(report, "warning: the car is 280")) << "a 2.8 m car scaled by 100";
     }
+}
+
+TEST_F(MinimalCar, BackDoorsWindowsAndTheTrunkMayBeAbsent) {
+    Json desc = descriptor();
+    desc["doors"].erase("LB"), desc["doors"].erase("RB");
+    desc["windows"].erase("LB"), desc["windows"].erase("RB"), desc["windows"].erase("RF");
+    desc.erase("trunk");
+    std::vector<std::string> report;
+    auto* bundle = pack(car(), desc, &report);
+    ASSERT_TRUE(bundle) << error;
+    EXPECT_TRUE(mentions(report, "door LB: none"));
+    EXPECT_TRUE(mentions(report, "door RF: no window"));
+    EXPECT_TRUE(mentions(report, "no trunk"));
+    auto prefab = bundle->loadAsset<Platform::Prefab>(error);
+    ASSERT_TRUE(prefab) << error;
+    Platform::Scene scene;
+    auto* copy = scene.instantiate(prefab->root());
+    ASSERT_TRUE(copy);
+    auto* controller = copy->getComponent<Controller::CarController>();
+    ASSERT_TRUE(controller);
+    EXPECT_TRUE(controller->doorLF);
+    EXPECT_FALSE(controller->doorLB);
+    EXPECT_FALSE(controller->trunk);
+    ASSERT_EQ(controller->doorWindows.size(), 4u);
+    EXPECT_TRUE(controller->doorWindows[0]);
+    EXPECT_FALSE(controller->doorWindows[2]);
+    // A window needs its door, and the front doors are required.
+    desc["windows"]["LB"] = "WLB";
+    EXPECT_FALSE(pack(car(), desc));
+    EXPECT_NE(error.find("windows/LB: a window needs its door"), std::string::npos) << error;
+    desc = descriptor();
+    desc["doors"].erase("LF");
+    EXPECT_FALSE(pack(car(), desc));
+    EXPECT_NE(error.find("doors/LF"), std::string::npos) << error;
 }
 
 TEST_F(MinimalCar, BareDescriptorFileNameIsInTheWorkingFolder) {
