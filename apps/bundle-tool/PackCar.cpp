@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -471,15 +472,36 @@ struct Packer {
         const glm::quat fixRotation = Platform::eulerToQuat(euler);
         Json kids = Json::array();
         for (int root : model.roots) kids.push_back(nodeJson(root, true, fixRotation, scaleValue.get<float>(), origin));
+        // Each wheel should sit at its corner once the model is turned: the car's left is -X, its front +Z.
+        const auto topMatrix = [&](int root) {
+            const glm::vec3 p = fixRotation * (scaleValue.get<float>() * (model.nodes[root].position - origin));
+            return glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(fixRotation * model.nodes[root].rotation) *
+                   glm::scale(glm::mat4(1.0f), scaleValue.get<float>() * model.nodes[root].scale);
+        };
+        std::vector<int> parentOf(model.nodes.size(), -1);
+        for (std::size_t i = 0; i < children.size(); ++i)
+            for (int c : children[i]) parentOf[static_cast<std::size_t>(c)] = static_cast<int>(i);
+        const std::function<glm::mat4(int)> worldOf = [&](int node) -> glm::mat4 {
+            const auto& n = model.nodes[static_cast<std::size_t>(node)];
+            const int parent = parentOf[static_cast<std::size_t>(node)];
+            if (parent < 0) return topMatrix(node);
+            return worldOf(parent) * glm::translate(glm::mat4(1.0f), n.position) * glm::mat4_cast(n.rotation) * glm::scale(glm::mat4(1.0f), n.scale);
+        };
+        for (std::size_t w = 0; w < designs.size(); ++w)
+            for (const char* wheel : kWheels) {
+                const auto it = indexByName.find(designs[w][wheel].get<std::string>());
+                if (it == indexByName.end()) continue;
+                const glm::vec3 at(worldOf(it->second)[3]);
+                const bool left = wheel[0] == 'L', front = wheel[1] == 'F';
+                if ((at.x < 0.0f) != left || (at.z > 0.0f) != front)
+                    report.push_back(std::string("warning: wheels/") + std::to_string(w) + "/" + wheel + " '" + it->first + "' sits " +
+                                     (at.z > 0.0f ? "front " : "rear ") + (at.x < 0.0f ? "left" : "right") +
+                                     " of the car's centre after the fix: is the turn or the corner right?");
+            }
         // The ground shadow: a quad under the car's footprint drawn by the car shadow shader, so that the
         // car stands on the floor whatever the scene draws there.
         glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-        for (int root : model.roots) {
-            const glm::vec3 p = fixRotation * (scaleValue.get<float>() * (model.nodes[root].position - origin));
-            const glm::mat4 top = glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(fixRotation * model.nodes[root].rotation) *
-                                  glm::scale(glm::mat4(1.0f), scaleValue.get<float>() * model.nodes[root].scale);
-            extend(root, top, lo, hi);
-        }
+        for (int root : model.roots) extend(root, topMatrix(root), lo, hi);
         if (lo.x <= hi.x) {
             const float length = std::max(hi.x - lo.x, hi.z - lo.z);
             if (length < 2.0f || length > 8.0f)

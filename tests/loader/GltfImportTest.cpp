@@ -537,6 +537,18 @@ TEST_F(MinimalCar, PackTimeChecksOfImagesAndSize) {
         EXPECT_EQ(error.rfind("image 'Broken' cannot be decoded", 0), 0u) << error;
     }
     {
+        SCOPED_TRACE("turned half round, every wheel sits at the opposite corner: each is named");
+        Json desc = descriptor();
+        desc["fix"] = {{"rotation", {0, 180, 0}}};
+        std::vector<std::string> report;
+        EXPECT_TRUE(pack(car(), desc, &report)) << error;
+        EXPECT_TRUE(mentions(report, "warning: wheels/0/LF 'LF' sits rear right of the car's centre after the fix"));
+        EXPECT_TRUE(mentions(report, "warning: wheels/0/RB 'RB' sits front left"));
+        report.clear();
+        EXPECT_TRUE(pack(car(), descriptor(), &report)) << error;
+        EXPECT_FALSE(mentions(report, "warning: wheels")) << "unturned, the wheels are where their corners say";
+    }
+    {
         SCOPED_TRACE("a car a hundred times too large is packed with a warning");
         Json desc = descriptor();
         desc["fix"] = {{"scale", 100.0}};
