@@ -467,6 +467,14 @@ struct Packer {
         if (!fix.is_object()) return fail("fix", "expected an object");
         glm::vec3 euler(0.0f), origin(0.0f);
         if (!vec3(fix, "rotation", euler) || !vec3(fix, "origin", origin)) return false;
+        // "forward": the axis the model's front faces (glTF is always +Y up), instead of a turn.
+        if (auto forward = fix.find("forward"); forward != fix.end()) {
+            static const std::map<std::string, float> turns = {{"+Z", 0.0f}, {"-Z", 180.0f}, {"+X", -90.0f}, {"-X", 90.0f}};
+            const auto it = forward->is_string() ? turns.find(forward->get<std::string>()) : turns.end();
+            if (it == turns.end()) return fail("fix/forward", "expected \"+Z\", \"-Z\", \"+X\" or \"-X\"");
+            if (fix.contains("rotation")) return fail("fix/forward", "give either \"forward\" or \"rotation\"");
+            euler = {0.0f, it->second, 0.0f};
+        }
         const Json scaleValue = fix.value("scale", Json(1.0));
         if (!scaleValue.is_number() || scaleValue.get<float>() <= 0.0f) return fail("fix/scale", "expected a number above 0");
         const glm::quat fixRotation = Platform::eulerToQuat(euler);

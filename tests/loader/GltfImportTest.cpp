@@ -547,6 +547,14 @@ TEST_F(MinimalCar, PackTimeChecksOfImagesAndSize) {
         report.clear();
         EXPECT_TRUE(pack(car(), descriptor(), &report)) << error;
         EXPECT_FALSE(mentions(report, "warning: wheels")) << "unturned, the wheels are where their corners say";
+        // "forward" names the axis the model faces: -Z is the same half turn.
+        desc["fix"] = {{"forward", "-Z"}};
+        report.clear();
+        EXPECT_TRUE(pack(car(), desc, &report)) << error;
+        EXPECT_TRUE(mentions(report, "warning: wheels/0/LF 'LF' sits rear right"));
+        desc["fix"] = {{"forward", "up"}};
+        EXPECT_FALSE(pack(car(), desc));
+        EXPECT_NE(error.find("fix/forward: expected"), std::string::npos) << error;
     }
     {
         SCOPED_TRACE("a car a hundred times too large is packed with a warning");
