@@ -323,14 +323,14 @@ void buildCar(const DemoCar& car, const std::string& plateAtlas, Writer& w, Json
         headLenses.append(roundedBox({side * lampX, lampY, zf - 0.022f}, {0.185f, 0.062f, 0.085f}, 3.0f, 28));
         const float zi = body.endAt(side * (lampX + 0.17f), lampY - 0.1f, true);
         indicators.append(roundedBox({side * (lampX + 0.12f), lampY - 0.1f, zi - 0.02f}, {0.07f, 0.022f, 0.05f}, 3.0f, 16));
-        const float tailY = plan.tail - 0.1f;
+        const float tailY = plan.tail - 0.14f;
         // Set into the tail: the lamp's outer end reaches where the tail is.
         const float zr = body.endAt(side * (lampX + 0.15f), tailY, false);
-        tails.append(roundedBox({side * lampX, tailY, zr + 0.03f}, {0.2f, 0.045f, 0.04f}, 3.0f, 24));
-        tailLenses.append(roundedBox({side * lampX, tailY, zr + 0.026f}, {0.215f, 0.058f, 0.05f}, 3.0f, 28));
+        tails.append(roundedBox({side * lampX, tailY, zr + 0.03f}, {0.24f, 0.06f, 0.04f}, 3.0f, 24));
+        tailLenses.append(roundedBox({side * lampX, tailY, zr + 0.026f}, {0.255f, 0.072f, 0.05f}, 3.0f, 28));
     }
     // The lamp units sit in the nose and the tail; their nodes are at the car's ends, lamp height.
-    const glm::vec3 headAt(0, lampY, front), tailAt(0, plan.tail - 0.1f, rear);
+    const glm::vec3 headAt(0, lampY, front), tailAt(0, plan.tail - 0.14f, rear);
     w.node("HeadLights", -1, headAt, {{moved(heads, -headAt), "HeadLight"}, {moved(headLenses, -headAt), "Lens"}});
     w.node("TailLights", -1, tailAt, {{moved(tails, -tailAt), "TailLight"}, {moved(tailLenses, -tailAt), "TailLens"}});
     w.node("Indicators", -1, headAt, {{moved(indicators, -headAt), "Indicator"}});
@@ -510,7 +510,7 @@ void buildCar(const DemoCar& car, const std::string& plateAtlas, Writer& w, Json
 
 // An equirectangular sky: a gradient from horizon to zenith, a bright sun, a darker ground.
 bool writeSky(const fs::path& file, glm::vec3 zenith, glm::vec3 horizon, glm::vec3 sunDir, float sunPower, std::string& error) {
-    const int w = 128, h = 64;
+    const int w = 256, h = 128;
     std::vector<float> rgb(static_cast<std::size_t>(w) * h * 3);
     sunDir = glm::normalize(sunDir);
     for (int y = 0; y < h; ++y)
