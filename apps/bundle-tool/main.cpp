@@ -1,6 +1,6 @@
 // bundle-tool: packs car, lighting and common bundles and prints what a bundle holds.
 //   bundle-tool pack-car MODEL.gltf DESCRIPTOR.json [--version Y-M-D-V] -o OUT.ab
-//   bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V (--hdr SKY.hdr [--size N] | --faces PX NX PY NY PZ NZ) [--sh SH9_V|SH9_RGB] -o OUT.ab
+//   bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V [--hdr SKY.hdr | --faces PX NX PY NY PZ NZ] [--size N] [--sh SH9_V|SH9_RGB] -o OUT.ab
 //   bundle-tool pack-common --version Y-M-D-V -o OUT.ab
 //   bundle-tool inspect BUNDLE.ab
 
@@ -18,7 +18,7 @@ namespace {
 int usage() {
     std::cerr << "usage:\n"
                  "  bundle-tool pack-car MODEL.gltf DESCRIPTOR.json [--version Y-M-D-V] -o OUT.ab\n"
-                 "  bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V (--hdr SKY.hdr [--size N] | --faces PX NX PY NY PZ NZ) [--sh SH9_V|SH9_RGB] -o OUT.ab\n"
+                 "  bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V [--hdr SKY.hdr | --faces PX NX PY NY PZ NZ] [--size N] [--sh SH9_V|SH9_RGB] -o OUT.ab\n"
                  "  bundle-tool pack-common --version Y-M-D-V -o OUT.ab\n"
                  "  bundle-tool inspect BUNDLE.ab\n";
     return 2;

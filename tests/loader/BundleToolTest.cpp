@@ -294,6 +294,27 @@ TEST_F(BundleToolTest, LightingSetFromSixFaces) {
     EXPECT_NE(error.find("six faces"), std::string::npos) << error;
 }
 
+TEST_F(BundleToolTest, WithoutASkyTheLightingSetIsANeutralStudio) {
+    LightingInput input{"HDR_Studio", "1-2-3-4", {}, {}, 16};
+    ASSERT_TRUE(packLighting(input, folder() / "hdr_studio.ab", error)) << error;
+    auto* bundle = open("hdr_studio.ab");
+    ASSERT_TRUE(bundle);
+    auto hdr = bundle->loadAsset<Controller::HdrAsset>(error);
+    ASSERT_TRUE(hdr) << error;
+    auto cube = std::dynamic_pointer_cast<Platform::Cubemap>(hdr->texture);
+    ASSERT_TRUE(cube);
+    EXPECT_EQ(cube->width(), 16);
+    // Lit from above more than from the floor, in white: colours read as themselves.
+    const auto up = XRP::SH9::evaluatePacked(hdr->SH, XRP::SHType::SH9_V, {0, 1, 0});
+    const auto down = XRP::SH9::evaluatePacked(hdr->SH, XRP::SHType::SH9_V, {0, -1, 0});
+    const auto side = XRP::SH9::evaluatePacked(hdr->SH, XRP::SHType::SH9_V, {1, 0, 0});
+    EXPECT_GT(up.r, 2.0f * down.r);
+    EXPECT_GT(side.r, down.r);
+    EXPECT_NEAR(up.r, up.b, 1e-4f);
+    EXPECT_NEAR(side.g, side.b, 1e-4f);
+    EXPECT_GT(down.r, 0.1f) << "the grey floor lights the car from below a little";
+}
+
 TEST_F(BundleToolTest, ShOfAUniformSkyIsItsMeanOnly) {
     auto image = Platform::Gfx::Image::make(64, 32, Platform::Gfx::Format::RGBA32F);
     for (int y = 0; y < 32; ++y)
