@@ -113,7 +113,10 @@ struct Mapper {
             entry["floats"]["_Cutoff"] = m.alphaCutoff;
             entry["keywords"].push_back("ALPHATEST_ON");
         }
-        if (m.sheenColor != glm::vec3(0.0f)) note("KHR_materials_sheen not shown: drawn without the sheen");
+        if (m.sheenColor != glm::vec3(0.0f)) {
+            entry["colors"]["_SheenColor"] = rgba({m.sheenColor, 1.0f});
+            note("KHR_materials_sheen drawn as a rim sheen of its colour (its roughness is not read)");
+        }
     }
 };
 

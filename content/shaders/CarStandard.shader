@@ -23,6 +23,7 @@
     {"name": "_EmissionMap_UVX", "type": "Vector", "default": [1, 0, 0, 0]},
     {"name": "_EmissionMap_UVY", "type": "Vector", "default": [0, 1, 0, 0]},
     {"name": "_EmissionColor", "type": "Color", "default": [0, 0, 0, 1]},
+    {"name": "_SheenColor", "type": "Color", "default": [0, 0, 0, 1]},
     {"name": "_Cutoff", "type": "Float", "default": 0.5},
     {"name": "_DoubleSided", "type": "Float", "default": 0.0},
     {"name": "_ReflIntensity", "type": "Float", "default": 1.0},
@@ -81,7 +82,7 @@ void main() {
 @@ frag
 // The glTF metallic-roughness material: base colour, metallic (texture blue) and roughness (texture green),
 // normal, occlusion and emissive maps, each with its own uv set and transform; alpha cut-off with
-// ALPHATEST_ON; vertex colours tint the base colour. Drawn without culling: back faces are discarded
+// ALPHATEST_ON; vertex colours tint the base colour; a fabric sheen towards the silhouette. Drawn without culling: back faces are discarded
 // unless the material is double-sided, where they are lit from their own side.
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
@@ -104,6 +105,7 @@ uniform sampler2D _EmissionMap;
 uniform vec4 _EmissionMap_UVX;
 uniform vec4 _EmissionMap_UVY;
 uniform vec4 _EmissionColor;
+uniform vec4 _SheenColor;
 uniform float _Cutoff;
 uniform float _DoubleSided;
 uniform float _ReflIntensity;
@@ -246,6 +248,9 @@ void main() {
     float occlusion = mix(1.0, texture(_OcclusionMap, uvOf(_OcclusionMap_UVX, _OcclusionMap_UVY)).r, _OcclusionStrength);
     vec3 v = normalize(_WorldSpaceCameraPos - v_worldPos);
     vec3 color = shadeSurface(base.rgb, metallic, pr, n, v, _ReflIntensity, occlusion);
+    // Fabric sheen: light scattered back at grazing angles, strongest at the silhouette.
+    float nl = saturate(dot(n, normalize(_WorldSpaceLightPos0.xyz)));
+    color += _SheenColor.rgb * pow(1.0 - saturate(dot(n, v)), 3.0) * (ambientLight(n) * occlusion + nl * _LightColor0.rgb);
 #ifdef EMISSION
     color += _EmissionColor.rgb * texture(_EmissionMap, uvOf(_EmissionMap_UVX, _EmissionMap_UVY)).rgb;
 #endif

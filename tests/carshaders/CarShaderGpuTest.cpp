@@ -472,6 +472,37 @@ TEST_F(StandardShader, VertexColoursTintAndEmissionGlowsOnlyWhenSwitchedOn) {
     EXPECT_GT(centreColour(drawQuad()).r, 0.9f);
 }
 
+TEST_F(StandardShader, SheenBrightensTheSilhouette) {
+    setFlatAmbient(0.3f);
+    standard->setColor("_Color", Color(0.05f, 0.05f, 0.05f, 1.0f));
+    standard->setFloat("_Smoothness", 0.0f);
+    // The sphere's rim: a ring between 80 % and 95 % of its radius on screen.
+    const auto radius = [&](const Image& image) {
+        float r = 0.0f;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (onSphere(image.pixel(x, y))) r = std::max(r, glm::length(glm::vec2(x - width / 2, y - height / 2)));
+        return r;
+    };
+    const auto ring = [&](const Image& image) {
+        const float outer = radius(image);
+        glm::vec4 sum(0.0f);
+        int count = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto p = image.pixel(x, y);
+                const float r = glm::length(glm::vec2(x - width / 2, y - height / 2));
+                if (onSphere(p) && r > 0.8f * outer && r < 0.95f * outer) sum += p, ++count;
+            }
+        return count ? luminance(sum / float(count)) : -1.0f;
+    };
+    const Image plain = drawSphere(standard);
+    standard->setColor("_SheenColor", Color(1, 1, 1, 1));
+    const Image sheen = drawSphere(standard);
+    EXPECT_GT(ring(sheen), ring(plain) + 0.02f) << "plain " << ring(plain) << ", sheen " << ring(sheen);
+    EXPECT_LT(std::abs(centre(sheen) - centre(plain)), 0.02f) << "the sheen leaves the facing part as it was";
+}
+
 TEST_F(StandardShader, NormalMapTiltsTheShading) {
     setFlatAmbient(0.0f);
     // The light comes from the left and from the camera's side: a normal tilted towards it is brighter.

@@ -201,11 +201,12 @@ TEST_F(GltfImportTest, MaterialsBecomeCarShadersByTheGltfRules) {
              EXPECT_EQ(e["keywords"], Json({"EMISSION"}));
              EXPECT_EQ(e["colors"]["_EmissionColor"], Json({4.0f, 2.0f, 0.0f, 1.0f}));
          }},
-        {"sheen and unknown extensions are reported",
-         {{"extensions", {{"KHR_materials_sheen", {{"sheenColorFactor", {1, 1, 1}}}}, {"KHR_materials_iridescence", Json::object()}}}},
+        {"sheen is approximated, unknown extensions are reported",
+         {{"extensions", {{"KHR_materials_sheen", {{"sheenColorFactor", {1, 0.5, 0.5}}}}, {"KHR_materials_iridescence", Json::object()}}}},
          kStandardShader,
-         [](const Json&, const auto& report) {
-             EXPECT_TRUE(mentions(report, "KHR_materials_sheen not shown"));
+         [](const Json& e, const auto& report) {
+             EXPECT_EQ(e["colors"]["_SheenColor"], Json({1.0f, 0.5f, 0.5f, 1.0f}));
+             EXPECT_TRUE(mentions(report, "KHR_materials_sheen drawn as a rim sheen"));
              EXPECT_TRUE(mentions(report, "KHR_materials_iridescence ignored"));
          }},
     };
