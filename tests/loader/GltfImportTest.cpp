@@ -459,6 +459,12 @@ protected:
         EXPECT_TRUE(bundle) << error;
         return bundle;
     }
+    // The car of `bundle` placed in `scene`; null (with a failure) when it cannot be.
+    Platform::SceneObject* place(Platform::AssetBundle& bundle, Platform::Scene& scene) {
+        auto prefab = bundle.loadAsset<Platform::Prefab>(error);
+        EXPECT_TRUE(prefab) << error;
+        return prefab ? scene.instantiate(prefab->root()) : nullptr;
+    }
     std::vector<std::unique_ptr<Platform::AssetBundleSet>> sets;
 };
 
@@ -467,10 +473,8 @@ TEST_F(MinimalCar, MirroredNodesDrawTheirMeshWoundTheOtherWay) {
     auto* bundle = pack(car(), descriptor(), &report);
     ASSERT_TRUE(bundle) << error;
     EXPECT_TRUE(mentions(report, "2 mirrored nodes"));
-    auto prefab = bundle->loadAsset<Platform::Prefab>(error);
-    ASSERT_TRUE(prefab) << error;
     Platform::Scene scene;
-    scene.instantiate(prefab->root());
+    ASSERT_TRUE(place(*bundle, scene));
     for (const char* wheel : {"LF", "RF"}) {
         SCOPED_TRACE(wheel);
         auto* roll = scene.find(std::string("Fx/Wheels/") + wheel + "/Roll" + wheel);
@@ -500,10 +504,8 @@ TEST_F(MinimalCar, LampsGetTheEmissionSwitchAndTheCarAGroundShadow) {
     auto shadow = std::dynamic_pointer_cast<Platform::Material>(bundle->loadAsset("FxShadow", error));
     ASSERT_TRUE(shadow) << error;
     EXPECT_EQ(shadow->shader()->name(), "Showroom/Car/Shadow");
-    auto prefab = bundle->loadAsset<Platform::Prefab>(error);
-    ASSERT_TRUE(prefab) << error;
     Platform::Scene scene;
-    scene.instantiate(prefab->root());
+    ASSERT_TRUE(place(*bundle, scene));
     auto* quad = scene.find("Fx/Shadow");
     ASSERT_TRUE(quad && quad->getComponent<Platform::MeshRenderer>());
     // The quad lies where the car's lowest point is (0.3 up here) around the wheels' footprint (x within
@@ -578,10 +580,8 @@ TEST_F(MinimalCar, BackDoorsWindowsAndTheTrunkMayBeAbsent) {
     EXPECT_TRUE(mentions(report, "door LB: none"));
     EXPECT_TRUE(mentions(report, "door RF: no window"));
     EXPECT_TRUE(mentions(report, "no trunk"));
-    auto prefab = bundle->loadAsset<Platform::Prefab>(error);
-    ASSERT_TRUE(prefab) << error;
     Platform::Scene scene;
-    auto* copy = scene.instantiate(prefab->root());
+    auto* copy = place(*bundle, scene);
     ASSERT_TRUE(copy);
     auto* controller = copy->getComponent<Controller::CarController>();
     ASSERT_TRUE(controller);
