@@ -14,6 +14,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "apps/bundle-tool/WebpImage.h"
+
 namespace BundleTool {
 
 namespace fs = std::filesystem;
@@ -420,7 +422,11 @@ glm::vec3 vec3Of(const tinygltf::Value& object, const char* key, glm::vec3 fallb
 bool textureSlot(const tinygltf::Model& m, const std::string& where, int texture, int texCoord, const tinygltf::ExtensionMap& extensions,
                  TextureSlot& out, std::string& error) {
     if (texture < 0) return true;
-    const int source = texture < static_cast<int>(m.textures.size()) ? m.textures[texture].source : -1;
+    int source = texture < static_cast<int>(m.textures.size()) ? m.textures[texture].source : -1;
+    // EXT_texture_webp names the WebP image, the plain source a fallback (or nothing).
+    if (texture < static_cast<int>(m.textures.size()))
+        if (auto webp = m.textures[texture].extensions.find("EXT_texture_webp"); webp != m.textures[texture].extensions.end())
+            source = static_cast<int>(number(webp->second, "source", source));
     if (source < 0 || source >= static_cast<int>(m.images.size())) {
         error = where + " names a texture without an image";
         return false;
@@ -443,7 +449,7 @@ bool textureSlot(const tinygltf::Model& m, const std::string& where, int texture
 const std::set<std::string>& readExtensions() {
     static const std::set<std::string> names = {"KHR_texture_transform",        "KHR_mesh_quantization",      "KHR_materials_clearcoat",
                                                 "KHR_materials_transmission",   "KHR_materials_ior",          "KHR_materials_volume",
-                                                "KHR_materials_sheen",          "KHR_materials_emissive_strength"};
+                                                "KHR_materials_sheen",          "KHR_materials_emissive_strength", "EXT_texture_webp"};
     return names;
 }
 
@@ -566,6 +572,18 @@ bool loadGltf(const fs::path& file, Model& model, std::string& error) {
         else if (at(0) == 0xff && at(1) == 0xd8) image.mimeType = "image/jpeg";
         else if (at(0) == 'R' && at(1) == 'I' && at(8) == 'W' && at(9) == 'E') image.mimeType = "image/webp";
         else image.mimeType = m.images[i].mimeType.empty() ? "unknown" : m.images[i].mimeType;
+        // WebP becomes PNG, which the module reads; one that cannot be decoded stays and is refused at packing.
+        if (image.mimeType == "image/webp") {
+            std::vector<std::byte> png;
+            std::string why;
+            if (webpToPng(image.bytes, png, why)) {
+                image.bytes = std::move(png);
+                image.mimeType = "image/png";
+                model.notes.push_back("image '" + image.name + "': WebP converted to PNG");
+            } else {
+                model.notes.push_back("image '" + image.name + "': WebP that cannot be converted: " + why);
+            }
+        }
     }
     for (const auto& name : m.extensionsRequired)
         if (!readExtensions().count(name)) {

@@ -242,7 +242,6 @@ struct Packer {
     std::string imageAsset(int image, bool linear, std::string& why) {
         const auto& img = model.images[static_cast<std::size_t>(image)];
         if (img.bytes.empty()) return (why = "image '" + img.name + "' has no data"), std::string();
-        if (img.mimeType == "image/webp") return (why = "image '" + img.name + "' is WebP; the module reads PNG and JPEG"), std::string();
         // Checked as the module will read it, so that a bundle never packs what fails at load.
         auto [checked, fresh] = imageChecks.emplace(image, std::string());
         if (fresh) {

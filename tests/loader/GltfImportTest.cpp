@@ -16,6 +16,8 @@
 #include <memory>
 #include <unistd.h>
 
+#include <webp/encode.h>
+
 #include "apps/bundle-tool/GltfModel.h"
 #include "apps/bundle-tool/MaterialMapping.h"
 #include "apps/bundle-tool/PackCar.h"
@@ -28,6 +30,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/gfx/Image.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -388,6 +391,33 @@ TEST_F(GltfImportTest, NonFiniteValuesAndMissingPartsAreHandledByTheirUse) {
         EXPECT_FALSE(load(d, model));
         EXPECT_NE(error.find("'gone.png' is missing from the model folder"), std::string::npos) << error;
     }
+}
+
+TEST_F(GltfImportTest, WebPImagesBecomePng) {
+    // A 2x1 WebP (red, green) written by the test, named by EXT_texture_webp without a fallback.
+    const std::uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255};
+    std::uint8_t* webp = nullptr;
+    const std::size_t size = WebPEncodeLosslessRGBA(rgba, 2, 1, 8, &webp);
+    ASSERT_GT(size, 0u);
+    std::ofstream(folder / "skin.webp", std::ios::binary).write(reinterpret_cast<const char*>(webp), static_cast<std::streamsize>(size));
+    WebPFree(webp);
+    Doc d;
+    d.doc["extensionsUsed"] = {"EXT_texture_webp"};
+    d.doc["extensionsRequired"] = {"EXT_texture_webp"};
+    d.doc["images"] = Json::array({{{"uri", "skin.webp"}, {"name", "Skin"}}});
+    d.doc["textures"] = Json::array({{{"extensions", {{"EXT_texture_webp", {{"source", 0}}}}}}});
+    d.node("A", Json::array({d.triangle(d.material({{"name", "M"}, {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}))}));
+    const Model model = loaded(d);
+    ASSERT_EQ(model.images.size(), 1u);
+    EXPECT_EQ(model.images[0].mimeType, "image/png");
+    EXPECT_EQ(model.materials.at(0).baseColorTexture.image, 0);
+    EXPECT_TRUE(mentions(model.notes, "image 'Skin': WebP converted to PNG"));
+    std::string why;
+    const auto image = Platform::Gfx::Image::decode(model.images[0].bytes, "skin", why);
+    ASSERT_FALSE(image.empty()) << why;
+    ASSERT_EQ(image.width, 2);
+    EXPECT_GT(image.pixel(0, 0).r, 0.9f);
+    EXPECT_GT(image.pixel(1, 0).g, 0.9f);
 }
 
 TEST_F(GltfImportTest, RequiredExtensionsAreReadOrRefusedByName) {
