@@ -2,7 +2,8 @@
 // A glTF 2.0 model read for packing: its node hierarchy in our axes (left-handed: glTF's X is mirrored, so
 // +Y stays up and +Z forward), its meshes (one submesh per triangle primitive; strips and fans become
 // triangle lists, missing normals are generated), its materials with every texture slot and the material
-// extensions the car shaders can show, and its images (the image files' bytes as they are, PNG or JPEG).
+// extensions the car shaders can show, and its images (the image files' bytes as they are, PNG or JPEG;
+// WebP is converted to PNG).
 // What the reader skipped or could only approximate is listed in `Model::notes` for the pack report.
 // Files are read only from the model's own folder: a URI that is absolute, climbs out with "..", names a
 // scheme other than data:, or resolves (through links) outside the folder is refused. Every accessor is

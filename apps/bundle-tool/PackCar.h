@@ -1,7 +1,9 @@
 #pragma once
 // pack-car: a glTF 2.0 model plus a car descriptor (docs/CONTENT.md, "Car descriptor") becomes a car bundle:
 // the car prefab whose root carries the CarController with every role the descriptor names, the model's
-// meshes and materials (with the texture files the descriptor binds), the paint and interior looks, the car and controller presets and one VersionAsset.
+// meshes and its materials mapped onto the car shaders (MaterialMapping.h; the descriptor may change them
+// and bind texture files), a ground shadow, the paint and interior looks, the car and controller presets
+// and one VersionAsset.
 
 #include <filesystem>
 #include <string>
