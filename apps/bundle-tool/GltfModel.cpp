@@ -633,9 +633,9 @@ bool loadGltf(const fs::path& file, Model& model, std::string& error) {
         node.name = src.name.empty() ? "Node" + std::to_string(i) : src.name;
         if (src.matrix.size() == 16) {
             glm::dmat4 matrix = glm::make_mat4(src.matrix.data());
-            glm::dvec3 scale, translation, skew;
-            glm::dquat rotation;
-            glm::dvec4 perspective;
+            glm::dvec3 scale(1.0), translation(0.0), skew(0.0);
+            glm::dquat rotation(1.0, 0.0, 0.0, 0.0);
+            glm::dvec4 perspective(0.0, 0.0, 0.0, 1.0);
             glm::decompose(matrix, scale, rotation, translation, skew, perspective);
             node.position = glm::vec3(translation);
             node.rotation = glm::quat(rotation);
