@@ -588,6 +588,11 @@ struct Packer {
             flipped.setIndices(std::move(indices), source.subMeshes());
             writer.addAsset(meshName(i) + "_mirrored", "Mesh", "meshes/" + std::to_string(i) + "_mirrored.mesh", Platform::encodeMesh(flipped));
         }
+        if (!model.extensionsUsed.empty()) {
+            std::string used = "extensions the model uses:";
+            for (const auto& e : model.extensionsUsed) used += " " + e;
+            report.push_back(used);
+        }
         for (const auto& line : model.notes) report.push_back(line);
         return true;
     }

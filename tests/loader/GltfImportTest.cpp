@@ -590,6 +590,15 @@ TEST_F(MinimalCar, PackTimeChecksOfImagesAndSize) {
         EXPECT_NE(error.find("fix/forward: expected"), std::string::npos) << error;
     }
     {
+        SCOPED_TRACE("the report lists the extensions the model uses");
+        Doc d = car();
+        d.doc["extensionsUsed"] = {"KHR_materials_clearcoat", "KHR_lights_punctual"};
+        std::vector<std::string> report;
+        EXPECT_TRUE(pack(d, descriptor(), &report)) << error;
+        EXPECT_TRUE(mentions(report, "extensions the model uses: KHR_materials_clearcoat KHR_lights_punctual"));
+        EXPECT_TRUE(mentions(report, "extension KHR_lights_punctual is not read: ignored"));
+    }
+    {
         SCOPED_TRACE("a car a hundred times too large is packed with a warning");
         Json desc = descriptor();
         desc["fix"] = {{"scale", 100.0}};
@@ -642,6 +651,7 @@ TEST_F(MinimalCar, BareDescriptorFileNameIsInTheWorkingFolder) {
     EXPECT_TRUE(ok) << error;
     EXPECT_TRUE(fs::exists(folder / "car.ab"));
     EXPECT_TRUE(mentions(report, "material 'Lamp' -> Showroom/Car/Standard"));
+    EXPECT_FALSE(mentions(report, "extensions the model uses")) << "the minimal car uses none";
 }
 
 }  // namespace
