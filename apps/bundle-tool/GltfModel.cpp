@@ -391,6 +391,7 @@ bool convertMesh(const tinygltf::Model& m, int meshIndex, int defaultMaterial, M
         subMeshes.push_back({start, static_cast<int>(indices.size()) - start});
         materials.push_back(prim.material >= 0 && prim.material < static_cast<int>(m.materials.size()) ? prim.material : defaultMaterial);
     }
+    if (indices.empty()) model.notes.push_back("mesh '" + src.name + "' has no triangles: nothing of it is drawn");
     auto mesh = std::make_shared<Platform::Mesh>(src.name.empty() ? "Mesh" + std::to_string(meshIndex) : src.name);
     mesh->setVertices(std::move(positions));
     mesh->setNormals(std::move(normals));

@@ -217,7 +217,8 @@ struct Packer {
                        {"localRotation", {rotation.x, rotation.y, rotation.z, rotation.w}},
                        {"localScale", {scale.x, scale.y, scale.z}}}}};
         Json components = Json::array();
-        if (n.mesh >= 0) {
+        // A mesh left without triangles (all its primitives skipped) is not drawn.
+        if (n.mesh >= 0 && !model.meshes[n.mesh]->indices().empty()) {
             Json mats = Json::array();
             for (int m : model.meshMaterials[n.mesh])
                 mats.push_back(m >= 0 ? Json{{"asset", materialNames[m]}} : Json(nullptr));
@@ -306,7 +307,8 @@ struct Packer {
         for (std::size_t i = 0; i < model.nodes.size(); ++i) children[i] = model.nodes[i].children;
         for (int root : model.roots) indexNodes(root, carName);
         for (int root : model.roots) findMirrored(root, false, mirroredNodes);
-        for (int node : mirroredNodes) mirroredMeshes.insert(model.nodes[node].mesh);
+        for (int node : mirroredNodes)
+            if (!model.meshes[model.nodes[node].mesh]->indices().empty()) mirroredMeshes.insert(model.nodes[node].mesh);
         if (!mirroredNodes.empty()) report.push_back(std::to_string(mirroredNodes.size()) + " mirrored nodes draw their meshes with the winding flipped");
         if (!materials()) return false;
 
@@ -573,7 +575,8 @@ struct Packer {
         for (auto& [name, texture] : fileTextures)
             writer.addAsset(name, "Texture2D", "textures/file" + std::to_string(textureIndex++) + ".img", std::move(texture.bytes), texture.linear);
         for (std::size_t i = 0; i < model.meshes.size(); ++i)
-            writer.addAsset(meshName(static_cast<int>(i)), "Mesh", "meshes/" + std::to_string(i) + ".mesh", Platform::encodeMesh(*model.meshes[i]));
+            if (!model.meshes[i]->indices().empty())
+                writer.addAsset(meshName(static_cast<int>(i)), "Mesh", "meshes/" + std::to_string(i) + ".mesh", Platform::encodeMesh(*model.meshes[i]));
         for (int i : mirroredMeshes) {
             const auto& source = *model.meshes[static_cast<std::size_t>(i)];
             Platform::Mesh flipped(source.name());

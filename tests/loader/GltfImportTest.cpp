@@ -551,6 +551,21 @@ TEST_F(MinimalCar, LampsGetTheEmissionSwitchAndTheCarAGroundShadow) {
     EXPECT_TRUE(mentions(report, "ground shadow"));
 }
 
+TEST_F(MinimalCar, AMeshOfLinesOnlyIsLeftOut) {
+    Doc d = car();
+    d.node("Wire", Json::array({{{"attributes", {{"POSITION", d.positions({0, 0, 0, 1, 0, 0})}}}, {"mode", 1}}}));
+    std::vector<std::string> report;
+    auto* bundle = pack(d, descriptor(), &report);
+    ASSERT_TRUE(bundle) << error;
+    EXPECT_TRUE(mentions(report, "mesh 'Wire' has no triangles"));
+    Platform::Scene scene;
+    auto* copy = place(*bundle, scene);
+    ASSERT_TRUE(copy);
+    auto* wire = scene.find("Fx/Wire");
+    ASSERT_TRUE(wire);
+    EXPECT_FALSE(wire->getComponent<Platform::MeshRenderer>());
+}
+
 TEST_F(MinimalCar, AssetNamesMustDiffer) {
     Doc d = car();
     d.doc["materials"][0]["name"] = "FxPreset";
