@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libzip-dev libtinygltf-dev libstb-dev libspng-dev zlib1g-dev
+  libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libzip-dev libtinygltf-dev libstb-dev libspng-dev zlib1g-dev libwebp-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libcpp-httplib-dev
   openjdk-17-jdk-headless

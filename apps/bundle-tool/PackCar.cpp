@@ -1,11 +1,18 @@
 #include "apps/bundle-tool/PackCar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "apps/bundle-tool/MaterialMapping.h"
+#include "platform/assets/BundleLimits.h"
 #include "platform/assets/MeshFile.h"
 #include "platform/core/Conventions.h"
 #include "platform/gfx/Image.h"
@@ -17,7 +24,6 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kDefaultShader = "Showroom/Lit";
 // Door-index order of the car's doors and windows.
 const char* const kDoors[] = {"LF", "LB", "RF", "RB"};
 // Order of the four wheels of a design.
@@ -61,6 +67,13 @@ struct Packer {
     std::map<int, Json> nodeComponents;
     // Texture assets from the descriptor's files, by asset name.
     std::map<std::string, FileTexture> fileTextures;
+    // The model's images the materials use, by (image, linear): the texture asset's name.
+    std::map<std::pair<int, bool>, std::string> imageAssets;
+    // Per model image: why it cannot be packed ("" when it can); the first such fault refuses the car.
+    std::map<int, std::string> imageChecks;
+    std::string imageFault;
+    // What pack-car made of the model, one line each.
+    std::vector<std::string>& report;
 
     bool fail(const std::string& where, const std::string& why) {
         error = "descriptor: " + where + ": " + why;
@@ -145,11 +158,9 @@ struct Packer {
         for (std::size_t i = 0; i < model.materials.size(); ++i) {
             const auto& m = model.materials[i];
             std::string name = m.name.empty() ? "Material" + std::to_string(i) : m.name;
-            Json entry = {{"shader", kDefaultShader},
-                          {"colors", {{"_Color", {m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a}},
-                                      {"_EmissionColor", {m.emissive.r, m.emissive.g, m.emissive.b, 1.0f}}}},
-                          {"floats", {{"_Glossiness", 1.0f - m.roughness}}}};
-            if (m.baseColorImage >= 0) entry["textures"] = {{"_MainTex", imageName(m.baseColorImage)}};
+            ModelMaterial named = m;
+            named.name = name;
+            Json entry = mappedMaterial(named, [&](int image, bool linear, std::string& why) { return imageAsset(image, linear, why); }, report);
             if (auto it = overrides.find(name); it != overrides.end()) {
                 Json patch = *it;
                 if (auto textures = patch.find("textures"); patch.is_object() && textures != patch.end()) {
@@ -159,10 +170,12 @@ struct Packer {
                         if (!textureFile(where + "/" + t.key(), t.value())) return false;
                 }
                 entry.merge_patch(patch);
+                report.push_back("  the descriptor changes it" + (patch.contains("shader") ? " to " + entry.value("shader", std::string()) : std::string()));
             }
             materialNames.push_back(name);
             materialEntries[name] = entry;
         }
+        if (!imageFault.empty()) return (error = imageFault), false;
         for (auto it = overrides.begin(); it != overrides.end(); ++it)
             if (!materialEntries.count(it.key())) return fail("materials/" + it.key(), "the model has no such material");
         return true;
@@ -220,11 +233,14 @@ struct Packer {
                        {"localRotation", {rotation.x, rotation.y, rotation.z, rotation.w}},
                        {"localScale", {scale.x, scale.y, scale.z}}}}};
         Json components = Json::array();
-        if (n.mesh >= 0) {
+        // A mesh left without triangles (all its primitives skipped) is not drawn.
+        if (n.mesh >= 0 && !model.meshes[n.mesh]->indices().empty()) {
             Json mats = Json::array();
             for (int m : model.meshMaterials[n.mesh])
                 mats.push_back(m >= 0 ? Json{{"asset", materialNames[m]}} : Json(nullptr));
-            components.push_back({{"type", "MeshRenderer"}, {"fields", {{"mesh", {{"asset", meshName(n.mesh)}}}, {"sharedMaterials", mats}}}});
+            // A mirrored node draws a copy of its mesh wound the other way, so that its outside stays in front.
+            const std::string mesh = mirroredNodes.count(index) ? meshName(n.mesh) + "_mirrored" : meshName(n.mesh);
+            components.push_back({{"type", "MeshRenderer"}, {"fields", {{"mesh", {{"asset", mesh}}}, {"sharedMaterials", mats}}}});
         }
         if (auto it = nodeComponents.find(index); it != nodeComponents.end())
             for (const auto& c : it->second) components.push_back(c);
@@ -237,6 +253,55 @@ struct Packer {
 
     std::string meshName(int mesh) const { return "Mesh" + std::to_string(mesh) + "_" + model.meshes[mesh]->name(); }
     std::string imageName(int image) const { return "Image" + std::to_string(image) + "_" + model.images[image].name; }
+
+    // The texture asset for a model image as colour or as data; "" with `why` when the module cannot
+    // decode the image.
+    std::string imageAsset(int image, bool linear, std::string& why) {
+        const auto& img = model.images[static_cast<std::size_t>(image)];
+        if (img.bytes.empty()) return (why = "image '" + img.name + "' has no data"), std::string();
+        // Checked as the module will read it, so that a bundle never packs what fails at load.
+        auto [checked, fresh] = imageChecks.emplace(image, std::string());
+        if (fresh) {
+            std::string decodeError;
+            const auto decoded = Platform::Gfx::Image::decode(img.bytes, img.name, decodeError);
+            const Platform::BundleLimits limits;
+            if (decoded.empty()) checked->second = "image '" + img.name + "' cannot be decoded: " + decodeError;
+            else if (static_cast<std::uint64_t>(decoded.width) * static_cast<std::uint64_t>(decoded.height) > limits.maxTexturePixels)
+                checked->second = "image '" + img.name + "' is " + std::to_string(decoded.width) + "x" + std::to_string(decoded.height) +
+                                  ", over the module's limit of " + std::to_string(limits.maxTexturePixels) + " pixels; scale it down";
+        }
+        if (!checked->second.empty()) {
+            // Refused for the whole car: a texture the module cannot load must not reach a bundle.
+            if (imageFault.empty()) imageFault = checked->second;
+            return (why = checked->second), std::string();
+        }
+        auto& name = imageAssets[{image, linear}];
+        if (name.empty()) name = imageName(image) + (linear ? "_linear" : "");
+        return name;
+    }
+
+    // Whether the node's world transform mirrors (an odd number of negative scales on the way to it).
+    void findMirrored(int node, bool parentMirrored, std::set<int>& mirrored) const {
+        const glm::vec3 s = model.nodes[node].scale;
+        const bool m = parentMirrored != (s.x * s.y * s.z < 0.0f);
+        if (m && model.nodes[node].mesh >= 0) mirrored.insert(node);
+        for (int c : children[node]) findMirrored(c, m, mirrored);
+    }
+    // Grows [lo, hi] by the node's meshes and its children's under `world`.
+    void extend(int node, const glm::mat4& world, glm::vec3& lo, glm::vec3& hi) const {
+        const auto& n = model.nodes[node];
+        if (n.mesh >= 0)
+            for (const auto& v : model.meshes[n.mesh]->vertices()) {
+                const glm::vec3 p(world * glm::vec4(v, 1.0f));
+                lo = glm::min(lo, p), hi = glm::max(hi, p);
+            }
+        for (int c : children[node]) {
+            const auto& k = model.nodes[c];
+            extend(c, world * glm::translate(glm::mat4(1.0f), k.position) * glm::mat4_cast(k.rotation) * glm::scale(glm::mat4(1.0f), k.scale), lo, hi);
+        }
+    }
+    std::set<int> mirroredNodes;
+    std::set<int> mirroredMeshes;
 
     bool vec3(const Json& j, const char* key, glm::vec3& out) {
         auto it = j.find(key);
@@ -257,6 +322,10 @@ struct Packer {
         children.resize(model.nodes.size());
         for (std::size_t i = 0; i < model.nodes.size(); ++i) children[i] = model.nodes[i].children;
         for (int root : model.roots) indexNodes(root, carName);
+        for (int root : model.roots) findMirrored(root, false, mirroredNodes);
+        for (int node : mirroredNodes)
+            if (!model.meshes[model.nodes[node].mesh]->indices().empty()) mirroredMeshes.insert(model.nodes[node].mesh);
+        if (!mirroredNodes.empty()) report.push_back(std::to_string(mirroredNodes.size()) + " mirrored nodes draw their meshes with the winding flipped");
         if (!materials()) return false;
 
         // Wheel designs: each design's four wheels become the first children of its root, in wheel order.
@@ -291,17 +360,36 @@ struct Packer {
         controller["presetCar"] = {{"asset", carName + "Preset"}};
         controller["presetCarController"] = {{"asset", carName + "Controller"}};
         controller["wheels"] = wheels;
+        // The front doors are required; back doors, any door's window and the trunk may be absent (a two-door
+        // car, a car without a boot lid): the car treats an absent pivot as absent.
         const Json doors = d.value("doors", Json::object());
-        for (const char* door : kDoors)
-            if (!nodeRef(std::string("doors/") + door, doors.value(door, Json()), controller[std::string("door") + door])) return false;
+        if (!doors.is_object()) return fail("doors", "expected {\"LF\": ..., \"RF\": ..., \"LB\": ..., \"RB\": ...}");
         const Json windows = d.value("windows", Json::object());
+        if (!windows.is_object()) return fail("windows", "expected an object of door corners and node names");
         controller["doorWindows"] = Json::array();
         for (const char* door : kDoors) {
+            const bool front = door[1] == 'F';
+            Json& pivot = controller[std::string("door") + door];
+            if (front || doors.contains(door)) {
+                if (!nodeRef(std::string("doors/") + door, doors.value(door, Json()), pivot)) return false;
+            } else {
+                pivot = nullptr;
+            }
             Json ref;
-            if (!nodeRef(std::string("windows/") + door, windows.value(door, Json()), ref)) return false;
+            if (windows.contains(door)) {
+                if (pivot.is_null()) return fail(std::string("windows/") + door, "a window needs its door");
+                if (!nodeRef(std::string("windows/") + door, windows[door], ref)) return false;
+            } else {
+                report.push_back(std::string("door ") + door + (pivot.is_null() ? ": none" : ": no window"));
+            }
             controller["doorWindows"].push_back(ref);
         }
-        if (!nodeRef("trunk", d.value("trunk", Json()), controller["trunk"])) return false;
+        if (d.contains("trunk")) {
+            if (!nodeRef("trunk", d["trunk"], controller["trunk"])) return false;
+        } else {
+            controller["trunk"] = nullptr;
+            report.push_back("no trunk");
+        }
         const Json chargers = d.value("chargers", Json::object());
         if (chargers.contains("L") && !nodeRef("chargers/L", chargers["L"], controller["chargerL"])) return false;
         if (chargers.contains("R") && !nodeRef("chargers/R", chargers["R"], controller["chargerR"])) return false;
@@ -351,6 +439,8 @@ struct Packer {
         if (!presetFields.is_object() || !translate("preset", presetFields)) return presetFields.is_object() ? false : fail("preset", "expected an object");
         if (!livePaint.is_null()) presetFields["carPaintPreset"] = livePaint, presetFields["carPaintPresets"] = paints;
         if (!liveInterior.is_null()) presetFields["interiorPreset"] = liveInterior, presetFields["interiorPresets"] = interiors;
+        const bool shadow = d.value("shadow", Json(true)) != Json(false);
+        if (shadow) presetFields["matShadow"] = {{"asset", carName + "Shadow"}};
         presetObjects.insert(presetObjects.begin(), Json{{"id", 1}, {"type", "CarPreset"}, {"name", carName + "Preset"}, {"fields", presetFields}});
 
         // Controller preset: version, lights, charger position, sentry-mode scale.
@@ -363,6 +453,17 @@ struct Packer {
             if (!translate(key, list)) return false;
             controllerFields[key] = list;
         }
+        // A lamp drawn by the standard shader glows through its emission colour, which the car switches.
+        for (const char* key : {"lights", "lightFlashes"})
+            for (const auto& light : controllerFields[key])
+                if (light.is_object() && light.contains("mat") && light["mat"].contains("asset")) {
+                    Json& entry = materialEntries[light["mat"]["asset"].get<std::string>()];
+                    Json& keywords = entry["keywords"];
+                    if (entry.value("shader", "") == kStandardShader && std::find(keywords.begin(), keywords.end(), "EMISSION") == keywords.end()) {
+                        keywords.push_back("EMISSION");
+                        report.push_back("lamp material '" + light["mat"]["asset"].get<std::string>() + "': EMISSION on, the car switches it");
+                    }
+                }
         for (const char* key : {"posCharger", "scaleSentryMode"})
             if (d.contains(key)) controllerFields[key] = d[key];
 
@@ -383,13 +484,93 @@ struct Packer {
         if (!fix.is_object()) return fail("fix", "expected an object");
         glm::vec3 euler(0.0f), origin(0.0f);
         if (!vec3(fix, "rotation", euler) || !vec3(fix, "origin", origin)) return false;
+        // "forward": the axis the model's front faces (glTF is always +Y up), instead of a turn.
+        if (auto forward = fix.find("forward"); forward != fix.end()) {
+            static const std::map<std::string, float> turns = {{"+Z", 0.0f}, {"-Z", 180.0f}, {"+X", -90.0f}, {"-X", 90.0f}};
+            const auto it = forward->is_string() ? turns.find(forward->get<std::string>()) : turns.end();
+            if (it == turns.end()) return fail("fix/forward", "expected \"+Z\", \"-Z\", \"+X\" or \"-X\"");
+            if (fix.contains("rotation")) return fail("fix/forward", "give either \"forward\" or \"rotation\"");
+            euler = {0.0f, it->second, 0.0f};
+        }
         const Json scaleValue = fix.value("scale", Json(1.0));
         if (!scaleValue.is_number() || scaleValue.get<float>() <= 0.0f) return fail("fix/scale", "expected a number above 0");
         const glm::quat fixRotation = Platform::eulerToQuat(euler);
         Json kids = Json::array();
         for (int root : model.roots) kids.push_back(nodeJson(root, true, fixRotation, scaleValue.get<float>(), origin));
+        // Each wheel should sit at its corner once the model is turned: the car's left is -X, its front +Z.
+        const auto topMatrix = [&](int root) {
+            const glm::vec3 p = fixRotation * (scaleValue.get<float>() * (model.nodes[root].position - origin));
+            return glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(fixRotation * model.nodes[root].rotation) *
+                   glm::scale(glm::mat4(1.0f), scaleValue.get<float>() * model.nodes[root].scale);
+        };
+        std::vector<int> parentOf(model.nodes.size(), -1);
+        for (std::size_t i = 0; i < children.size(); ++i)
+            for (int c : children[i]) parentOf[static_cast<std::size_t>(c)] = static_cast<int>(i);
+        const std::function<glm::mat4(int)> worldOf = [&](int node) -> glm::mat4 {
+            const auto& n = model.nodes[static_cast<std::size_t>(node)];
+            const int parent = parentOf[static_cast<std::size_t>(node)];
+            if (parent < 0) return topMatrix(node);
+            return worldOf(parent) * glm::translate(glm::mat4(1.0f), n.position) * glm::mat4_cast(n.rotation) * glm::scale(glm::mat4(1.0f), n.scale);
+        };
+        for (std::size_t w = 0; w < designs.size(); ++w)
+            for (const char* wheel : kWheels) {
+                const auto it = indexByName.find(designs[w][wheel].get<std::string>());
+                if (it == indexByName.end()) continue;
+                const glm::vec3 at(worldOf(it->second)[3]);
+                const bool left = wheel[0] == 'L', front = wheel[1] == 'F';
+                if ((at.x < 0.0f) != left || (at.z > 0.0f) != front)
+                    report.push_back(std::string("warning: wheels/") + std::to_string(w) + "/" + wheel + " '" + it->first + "' sits " +
+                                     (at.z > 0.0f ? "front " : "rear ") + (at.x < 0.0f ? "left" : "right") +
+                                     " of the car's centre after the fix: is the turn or the corner right?");
+            }
+        // The ground shadow: a quad under the car's footprint drawn by the car shadow shader, so that the
+        // car stands on the floor whatever the scene draws there.
+        glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (int root : model.roots) extend(root, topMatrix(root), lo, hi);
+        if (lo.x <= hi.x) {
+            const float length = std::max(hi.x - lo.x, hi.z - lo.z);
+            if (length < 2.0f || length > 8.0f)
+                report.push_back("warning: the car is " + std::to_string(length) + " m long, where cars are 2 to 8 m: is its unit right? (fix/scale)");
+        }
+        Platform::Mesh quad(carName + "ShadowQuad");
+        if (shadow && lo.x <= hi.x) {
+            const glm::vec2 centre(0.5f * (lo.x + hi.x), 0.5f * (lo.z + hi.z));
+            // The shader's footprint is 0.36 x 0.42 of the quad's uv about its centre.
+            const glm::vec2 half(0.5f * (hi.x - lo.x) / 0.36f * 0.5f, 0.5f * (hi.z - lo.z) / 0.42f * 0.5f);
+            // Where the tyres meet the floor, just above it.
+            const float y = lo.y + 0.002f;
+            quad.setVertices({{centre.x - half.x, y, centre.y - half.y}, {centre.x - half.x, y, centre.y + half.y},
+                              {centre.x + half.x, y, centre.y + half.y}, {centre.x + half.x, y, centre.y - half.y}});
+            quad.setNormals(std::vector<glm::vec3>(4, glm::vec3(0, 1, 0)));
+            quad.setUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+            quad.setIndices({0, 1, 2, 0, 2, 3});
+            kids.push_back({{"name", "Shadow"},
+                            {"components", Json::array({{{"type", "MeshRenderer"},
+                                                         {"fields", {{"mesh", {{"asset", quad.name()}}}, {"sharedMaterials", Json::array({{{"asset", carName + "Shadow"}}})}}}}})}});
+            report.push_back("ground shadow: " + std::to_string(static_cast<int>(std::lround(200.0f * half.x))) + " x " +
+                             std::to_string(static_cast<int>(std::lround(200.0f * half.y))) + " cm under the car");
+        }
         const Json prefab = {{"root", {{"name", carName}, {"components", components}, {"children", kids}}}};
 
+        // Every asset of a bundle needs its own name: the loader finds them by name.
+        std::set<std::string> names = {carName, carName + "Version", carName + "Preset", carName + "Controller", carName + "Shadow",
+                                       carName + "ShadowQuad"};
+        const auto take = [&](const std::string& name, const char* what) {
+            if (names.insert(name).second) return true;
+            return fail(what, "the asset name '" + name + "' is taken by another asset of the car; rename one of them in the model");
+        };
+        for (const auto& name : materialNames)
+            if (!take(name, "materials")) return false;
+        for (const auto& [_, name] : imageAssets)
+            if (!take(name, "images")) return false;
+        for (const auto& [name, _] : fileTextures)
+            if (!take(name, "materials")) return false;
+        for (std::size_t i = 0; i < model.meshes.size(); ++i)
+            if (!take(meshName(static_cast<int>(i)), "meshes")) return false;
+        if (quad.vertexCount() > 0) {
+            writer.addAsset(quad.name(), "Mesh", "meshes/shadow.mesh", Platform::encodeMesh(quad));
+            writer.addAsset(carName + "Shadow", "Material", "materials/shadow.json", Json{{"shader", "Showroom/Car/Shadow"}}.dump(1));
+        }
         writer.addAsset(carName, "Prefab", "car.json", prefab.dump(1));
         writer.addAsset(carName + "Version", "VersionAsset", "version.json", version);
         writer.addAsset(carName + "Preset", "CarPreset", "preset_car.json", Json{{"objects", presetObjects}}.dump(1));
@@ -398,20 +579,45 @@ struct Packer {
         for (std::size_t i = 0; i < materialNames.size(); ++i)
             writer.addAsset(materialNames[i], "Material", "materials/" + std::to_string(i) + ".json", materialEntries[materialNames[i]].dump(1));
         int textureIndex = 0;
-        std::set<int> usedImages;
-        for (const auto& m : model.materials)
-            if (m.baseColorImage >= 0) usedImages.insert(m.baseColorImage);
-        for (int i : usedImages) {
-            if (model.images[i].bytes.empty()) return fail("materials", "image '" + model.images[i].name + "' has no data");
-            auto bytes = model.images[i].bytes;
+        for (const auto& [key, name] : imageAssets) {
+            const auto& image = model.images[key.first];
+            if (image.bytes.empty()) return fail("materials", "image '" + image.name + "' has no data");
+            auto bytes = image.bytes;
             std::string why;
-            if (!toBundleImage(bytes, model.images[i].name, why)) return fail("materials", "image '" + model.images[i].name + "': " + why);
-            writer.addAsset(imageName(i), "Texture2D", "textures/" + std::to_string(i) + ".img", std::move(bytes));
+            if (!toBundleImage(bytes, image.name, why)) return fail("materials", "image '" + image.name + "': " + why);
+            writer.addAsset(name, "Texture2D", "textures/" + std::to_string(textureIndex++) + ".img", std::move(bytes), key.second);
+            report.push_back("texture '" + name + "' packed from image '" + image.name + "' as " + (key.second ? "linear data" : "sRGB colour"));
         }
+        for (std::size_t i = 0; i < model.images.size(); ++i)
+            if (!imageAssets.count({static_cast<int>(i), false}) && !imageAssets.count({static_cast<int>(i), true}))
+                report.push_back("image '" + model.images[i].name + "' not packed: no material uses it");
+        for (const auto& [name, texture] : fileTextures)
+            report.push_back("texture '" + name + "' packed from the descriptor's file as " + (texture.linear ? "linear data" : "sRGB colour"));
         for (auto& [name, texture] : fileTextures)
             writer.addAsset(name, "Texture2D", "textures/file" + std::to_string(textureIndex++) + ".img", std::move(texture.bytes), texture.linear);
         for (std::size_t i = 0; i < model.meshes.size(); ++i)
-            writer.addAsset(meshName(static_cast<int>(i)), "Mesh", "meshes/" + std::to_string(i) + ".mesh", Platform::encodeMesh(*model.meshes[i]));
+            if (!model.meshes[i]->indices().empty())
+                writer.addAsset(meshName(static_cast<int>(i)), "Mesh", "meshes/" + std::to_string(i) + ".mesh", Platform::encodeMesh(*model.meshes[i]));
+        for (int i : mirroredMeshes) {
+            const auto& source = *model.meshes[static_cast<std::size_t>(i)];
+            Platform::Mesh flipped(source.name());
+            flipped.setVertices(source.vertices());
+            flipped.setNormals(source.normals());
+            flipped.setTangents(source.tangents());
+            flipped.setUV(source.uv());
+            flipped.setUV2(source.uv2());
+            flipped.setColors(source.colors());
+            auto indices = source.indices();
+            for (std::size_t k = 0; k + 2 < indices.size(); k += 3) std::swap(indices[k + 1], indices[k + 2]);
+            flipped.setIndices(std::move(indices), source.subMeshes());
+            writer.addAsset(meshName(i) + "_mirrored", "Mesh", "meshes/" + std::to_string(i) + "_mirrored.mesh", Platform::encodeMesh(flipped));
+        }
+        if (!model.extensionsUsed.empty()) {
+            std::string used = "extensions the model uses:";
+            for (const auto& e : model.extensionsUsed) used += " " + e;
+            report.push_back(used);
+        }
+        for (const auto& line : model.notes) report.push_back(line);
         return true;
     }
 };
@@ -442,14 +648,15 @@ bool versionJson(const Json& version, std::string& json, std::string& error) {
 }
 
 bool buildCarBundle(const Model& model, const Json& descriptor, const fs::path& descriptorFolder, Platform::BundleWriter& writer,
-                    std::string& error) {
+                    std::string& error, std::vector<std::string>* report) {
     const fs::path folder = fs::absolute(descriptorFolder).lexically_normal();
-    Packer packer{model, descriptor, folder, error, {}, {}, {}, {}, {}, {}, {}, {}};
+    std::vector<std::string> ignored;
+    Packer packer{model, descriptor, folder, error, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, report ? *report : ignored, {}, {}};
     return packer.build(writer);
 }
 
 bool packCar(const fs::path& modelFile, const fs::path& descriptorFile, const fs::path& out, std::string& error,
-             const std::string& version) {
+             const std::string& version, std::vector<std::string>* report) {
     std::ifstream in(descriptorFile);
     Json descriptor = Json::parse(in, nullptr, false);
     if (!in.is_open() || descriptor.is_discarded()) {
@@ -460,7 +667,9 @@ bool packCar(const fs::path& modelFile, const fs::path& descriptorFile, const fs
     Model model;
     if (!loadGltf(modelFile, model, error)) return false;
     Platform::BundleWriter writer(descriptor.value("name", ""));
-    if (!buildCarBundle(model, descriptor, descriptorFile.parent_path(), writer, error)) {
+    // A bare file name lies in the working folder.
+    const fs::path descriptorFolder = descriptorFile.has_parent_path() ? descriptorFile.parent_path() : fs::path(".");
+    if (!buildCarBundle(model, descriptor, descriptorFolder, writer, error, report)) {
         error = descriptorFile.string() + ": " + error;
         return false;
     }

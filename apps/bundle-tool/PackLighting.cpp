@@ -45,6 +45,30 @@ Image toFloat(const Image& image) {
 
 }  // namespace
 
+Image studioEquirect(int width, int height) {
+    Image out = Image::make(width, height, Platform::Gfx::Format::RGBA32F);
+    // A soft box: radiance `power` inside the cone of half angle `size` about `centre`, fading over `soft`.
+    const auto box = [](const glm::vec3& d, glm::vec3 centre, float size, float soft, float power) {
+        const float angle = std::acos(std::clamp(glm::dot(d, glm::normalize(centre)), -1.0f, 1.0f));
+        return power * (1.0f - std::clamp((angle - size) / soft, 0.0f, 1.0f));
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // Row 0 is the bottom (looking down), as the equirect sampler reads it.
+            const float theta = glm::pi<float>() * (1.0f - (y + 0.5f) / height);
+            const float phi = ((x + 0.5f) / width - 0.5f) * 2.0f * glm::pi<float>();
+            const glm::vec3 d(std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi));
+            // Grey walls brightening towards the ceiling, a darker grey floor.
+            float level = d.y >= 0.0f ? 0.32f + 0.18f * d.y : 0.16f + 0.06f * (1.0f + d.y);
+            level += box(d, {0.0f, 1.0f, 0.0f}, 0.45f, 0.25f, 3.0f);      // the overhead panel
+            level += box(d, {1.0f, 0.45f, 0.2f}, 0.22f, 0.15f, 2.2f);     // a strip to the right
+            level += box(d, {-1.0f, 0.45f, -0.2f}, 0.22f, 0.15f, 2.2f);   // and one to the left
+            level += box(d, {0.3f, 0.25f, 1.0f}, 0.3f, 0.2f, 0.8f);       // a soft fill in front
+            out.setPixel(x, y, {level, level, level, 1.0f});
+        }
+    return out;
+}
+
 CubeFaces cubeFromEquirect(const Image& equirect, int size) {
     const Image source = toFloat(equirect);
     CubeFaces faces;
@@ -119,8 +143,12 @@ bool packLighting(const LightingInput& input, const std::filesystem::path& out, 
             }
             faces[f] = toFloat(image);
         }
+    } else if (input.faces.empty()) {
+        // No sky given: the neutral studio.
+        if (input.size < 1 || input.size > 1024) return (error = "pack-lighting: size must be 1..1024"), false;
+        faces = cubeFromEquirect(studioEquirect(4 * input.size, 2 * input.size), input.size);
     } else {
-        error = "pack-lighting: give an equirectangular image or six faces";
+        error = "pack-lighting: give an equirectangular image, six faces, or neither for the studio";
         return false;
     }
     Json sh = Json::array();

@@ -1,6 +1,6 @@
 // bundle-tool: packs car, lighting and common bundles and prints what a bundle holds.
 //   bundle-tool pack-car MODEL.gltf DESCRIPTOR.json [--version Y-M-D-V] -o OUT.ab
-//   bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V (--hdr SKY.hdr [--size N] | --faces PX NX PY NY PZ NZ) [--sh SH9_V|SH9_RGB] -o OUT.ab
+//   bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V [--hdr SKY.hdr | --faces PX NX PY NY PZ NZ] [--size N] [--sh SH9_V|SH9_RGB] -o OUT.ab
 //   bundle-tool pack-common --version Y-M-D-V -o OUT.ab
 //   bundle-tool inspect BUNDLE.ab
 
@@ -18,7 +18,7 @@ namespace {
 int usage() {
     std::cerr << "usage:\n"
                  "  bundle-tool pack-car MODEL.gltf DESCRIPTOR.json [--version Y-M-D-V] -o OUT.ab\n"
-                 "  bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V (--hdr SKY.hdr [--size N] | --faces PX NX PY NY PZ NZ) [--sh SH9_V|SH9_RGB] -o OUT.ab\n"
+                 "  bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V [--hdr SKY.hdr | --faces PX NX PY NY PZ NZ] [--size N] [--sh SH9_V|SH9_RGB] -o OUT.ab\n"
                  "  bundle-tool pack-common --version Y-M-D-V -o OUT.ab\n"
                  "  bundle-tool inspect BUNDLE.ab\n";
     return 2;
@@ -60,7 +60,9 @@ int main(int argc, char** argv) {
         ok = BundleTool::inspect(positional[0], std::cout);
         return ok ? 0 : 1;
     } else if (command == "pack-car" && positional.size() == 2 && !out.empty()) {
-        ok = BundleTool::packCar(positional[0], positional[1], out, error, version);
+        std::vector<std::string> report;
+        ok = BundleTool::packCar(positional[0], positional[1], out, error, version, &report);
+        for (const auto& line : report) std::cout << line << "\n";
     } else if (command == "pack-lighting" && !out.empty() && !badLayout) {
         BundleTool::LightingInput input{name, version, hdr, {faces.begin(), faces.end()}, size, shLayout};
         ok = BundleTool::packLighting(input, out, error);

@@ -1,8 +1,9 @@
 #pragma once
-// Our own demo cars: a parametric body of boxes with separate doors and windows on hinge pivots, trunk,
-// charger flaps, wheel designs in the car's wheel order, ceiling, plates, lights, extras and seats, written
-// as glTF 2.0 (one file, its buffer embedded as a data: URI) with the descriptor bundle-tool packs it by,
-// and a procedural sky (an equirectangular Radiance HDR) for each car's lighting set.
+// Our own demo cars, modelled as cars: a body lofted from cross-sections with its doors, windows and boot
+// lid cut from it (Body.h), wheels with tyres, rims and brakes, lamps behind lenses, plates, a cabin,
+// charger flaps, extras, each with glTF PBR materials; written as glTF 2.0 (one file, its buffer embedded
+// as a data: URI) with the descriptor bundle-tool packs it by, and a procedural sky (an equirectangular
+// Radiance HDR) for each car's lighting set.
 
 #include <filesystem>
 #include <string>

@@ -3,6 +3,9 @@
   "queue": "Transparent",
   "properties": [
     {"name": "_Color", "type": "Color", "default": [0.02, 0.025, 0.03, 0.6]},
+    {"name": "_MainTex", "type": "Texture2D", "default": "white"},
+    {"name": "_MainTex_UVX", "type": "Vector", "default": [1, 0, 0, 0]},
+    {"name": "_MainTex_UVY", "type": "Vector", "default": [0, 1, 0, 0]},
     {"name": "_Smoothness", "type": "Float", "default": 0.97},
     {"name": "_ReflIntensity", "type": "Float", "default": 1.0},
     {"name": "_ReflMapGlass", "type": "Cubemap", "default": "black"},
@@ -55,6 +58,10 @@ void main() {
 // scene behind through dimmed, while the reflections of the glass map and the light add on top and
 // cover more of it at grazing angles.
 uniform vec4 _Color;
+// Base colour (livery, print) times _Color: its uv is (dot(UVX.xyz, (u, v, 1)), dot(UVY.xyz, (u, v, 1))).
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_UVX;
+uniform vec4 _MainTex_UVY;
 uniform float _Smoothness;
 uniform float _ReflIntensity;
 uniform int Highlight;
@@ -173,11 +180,12 @@ void main() {
     vec3 h = normalize(l + v);
     float nl = saturate(dot(n, l));
     float fresnel = fresnelSchlick(vec3(0.04), nv).x;
-    vec3 tint = _Color.rgb * (ambientLight(n) + nl * _LightColor0.rgb);
+    vec4 printed = _Color * texture(_MainTex, vec2(dot(_MainTex_UVX.xyz, vec3(v_uv, 1.0)), dot(_MainTex_UVY.xyz, vec3(v_uv, 1.0))));
+    vec3 tint = printed.rgb * (ambientLight(n) + nl * _LightColor0.rgb);
     vec3 reflected = environment(reflect(-v, n), pr) * environmentBRDF(vec3(0.04), pr, nv) * _ReflIntensity +
                      fresnelSchlick(vec3(0.04), saturate(dot(v, h))) * specularGGX(saturate(dot(n, h)), nv, nl, alphaOf(pr)) *
                      PI * nl * _LightColor0.rgb;
-    float alpha = mix(_Color.a, 1.0, fresnel);
-    vec3 color = applyHighlight(tint * _Color.a * (1.0 - fresnel) + reflected, nv);
+    float alpha = mix(printed.a, 1.0, fresnel);
+    vec3 color = applyHighlight(tint * printed.a * (1.0 - fresnel) + reflected, nv);
     fragColor = vec4(color, Highlight > 0 ? max(alpha, _HighlightColor.a) : alpha);
 }

@@ -3,6 +3,9 @@
   "queue": "Geometry",
   "properties": [
     {"name": "_Color", "type": "Color", "default": [0.6, 0.05, 0.04, 1]},
+    {"name": "_MainTex", "type": "Texture2D", "default": "white"},
+    {"name": "_MainTex_UVX", "type": "Vector", "default": [1, 0, 0, 0]},
+    {"name": "_MainTex_UVY", "type": "Vector", "default": [0, 1, 0, 0]},
     {"name": "_Metallic", "type": "Float", "default": 0.6},
     {"name": "_Smoothness", "type": "Float", "default": 0.55},
     {"name": "_ClearCoat", "type": "Float", "default": 1.0},
@@ -59,6 +62,10 @@ void main() {
 // Metallic car paint: a base coat with metal flakes under a clear coat. The clear coat reflects
 // the environment and the light as a smooth dielectric and dims what lies beneath by its Fresnel term.
 uniform vec4 _Color;
+// Base colour (livery, print) times _Color: its uv is (dot(UVX.xyz, (u, v, 1)), dot(UVY.xyz, (u, v, 1))).
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_UVX;
+uniform vec4 _MainTex_UVY;
 uniform float _Metallic;
 uniform float _Smoothness;
 uniform float _ClearCoat;
@@ -189,7 +196,8 @@ void main() {
     float nv = max(dot(n, v), 1e-4);
     // The base coat's highlights scatter on the flakes.
     vec3 nBase = normalize(n + flakeOffset(v_objectPos) * _FlakeIntensity);
-    vec3 base = shadeSurface(_Color.rgb, _Metallic, 1.0 - _Smoothness, nBase, v, _ReflIntensity);
+    vec3 livery = _Color.rgb * texture(_MainTex, vec2(dot(_MainTex_UVX.xyz, vec3(v_uv, 1.0)), dot(_MainTex_UVY.xyz, vec3(v_uv, 1.0)))).rgb;
+    vec3 base = shadeSurface(livery, _Metallic, 1.0 - _Smoothness, nBase, v, _ReflIntensity);
 
     float prCoat = 1.0 - _ClearCoatSmoothness;
     vec3 l = normalize(_WorldSpaceLightPos0.xyz);

@@ -1,8 +1,8 @@
 // Each built-in demo car, loaded through the loader from the loopback server and drawn by the car
 // pipeline at 320x180 on llvmpipe, is a car and not an empty or broken frame: its silhouette (where the
 // frame differs from the frame without the car) covers a plausible part of the picture and most of its
-// centre, the paint region shows the paint's colour, the glass is darker than the paint yet not black
-// (it reflects the car's filtered sky), and the background differs from the car.
+// centre, the paint region shows the paint's colour, the glass is clear (what lies behind it shows
+// through, with the car's filtered sky reflected on it), and the background differs from the car.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,9 @@
 
 #include "apps/preview/PreviewSession.h"
 #include "showroom/car_rp/CarPipeline.h"
+#include "showroom/controller/CarController.h"
 #include "showroom/controller_app/LoaderOuterController.h"
+#include "platform/core/Transform.h"
 #include "platform/core/Log.h"
 #include "platform/core/PropertyId.h"
 #include "platform/core/SceneObject.h"
@@ -185,14 +187,18 @@ TEST_P(DemoCarTest, IsACarOnItsBackground) {
     const glm::vec3 e = glm::normalize(expected);
     EXPECT_GT(glm::dot(p, e), 0.85f) << "paint region mean " << paint.r << ", " << paint.g << ", " << paint.b;
 
-    // Glass is darker than the paint, but not black: it reflects the sky and lets the cabin and what is
-    // behind it through, at least half as bright as the paint.
-    int glassCount = 0;
-    const glm::vec3 glass = meanOver(full, mask(glassOnly, empty), glassCount);
-    ASSERT_GT(glassCount, 0) << "no glass is visible";
-    EXPECT_LT(luminance(glm::vec4(glass, 1.0f)), luminance(glm::vec4(paint, 1.0f)));
-    EXPECT_GT(luminance(glm::vec4(glass, 1.0f)), 0.5f * luminance(glm::vec4(paint, 1.0f)))
-        << "glass mean " << glass.r << ", " << glass.g << ", " << glass.b << "; paint mean " << paint.r << ", " << paint.g << ", " << paint.b;
+    // The glass is clear: where it is, the frame shows what lies behind it (the cabin, the far side, the
+    // background) nearly as bright as without the glass, with the sky's reflection on top.
+    const auto withoutGlass = frameWith("behind glass", [](Platform::MeshRenderer& r) { return !uses(r, "Glass"); });
+    const auto onGlass = mask(glassOnly, empty);
+    int glassCount = 0, behindCount = 0;
+    const glm::vec3 glass = meanOver(full, onGlass, glassCount);
+    const glm::vec3 behind = meanOver(withoutGlass, onGlass, behindCount);
+    ASSERT_GT(glassCount, width * height / 200) << "hardly any glass is visible";
+    EXPECT_GT(luminance(glm::vec4(glass, 1.0f)), 0.6f * luminance(glm::vec4(behind, 1.0f)))
+        << "glass mean " << glass.r << ", " << glass.g << ", " << glass.b << "; behind it " << behind.r << ", " << behind.g << ", " << behind.b;
+    EXPECT_GT(glm::length(glass - behind), 0.005f) << "the glass reflects nothing";
+    EXPECT_GT(luminance(glm::vec4(glass, 1.0f)), 0.05f) << "black glass";
 
     // The background around the car is not the car's paint.
     int backgroundCount = 0;
@@ -208,6 +214,40 @@ TEST_P(DemoCarTest, GlassReflectsTheFilteredSkyLikeThePaint) {
     ASSERT_TRUE(XRP::ReflectionSystem::rt()) << "the car's sky was not filtered";
     EXPECT_EQ(globals.getTexture(Platform::PropertyId::of("_ReflMapDefault")), XRP::ReflectionSystem::rt());
     EXPECT_EQ(globals.getTexture(Platform::PropertyId::of("_ReflMapGlass")), XRP::ReflectionSystem::rt());
+}
+
+// Opened by the car as a customer would, the doors swing out on their hinges (their rear edges move away
+// from the body), the boot lid lifts, and the frame changes where they moved.
+TEST_P(DemoCarTest, DoorsSwingOutAndTheBootLidLifts) {
+    auto* controller = session->loader().goCar()->getComponent<Controller::CarController>();
+    ASSERT_TRUE(controller);
+    // The box around the parts under `t`, in the car's frame, and their mean height.
+    struct Extent {
+        glm::vec3 lo{1e9f}, hi{-1e9f};
+        float height = 0.0f;
+    };
+    const auto extent = [](const Platform::Ref<Platform::Transform>& t) {
+        Extent e;
+        int count = 0;
+        for (auto* r : t->sceneObject()->getComponentsInChildren<Platform::MeshRenderer>(true))
+            for (const auto& v : r->mesh()->vertices()) {
+                const glm::vec3 p = r->transform()->transformPoint(v);
+                e.lo = glm::min(e.lo, p), e.hi = glm::max(e.hi, p), e.height += p.y, ++count;
+            }
+        e.height /= float(std::max(count, 1));
+        return e;
+    };
+    ASSERT_TRUE(controller->doorLF && controller->doorRB && controller->trunk);
+    const auto left = extent(controller->doorLF), right = extent(controller->doorRB), lid = extent(controller->trunk);
+    const auto closed = frame("closed");
+    for (auto door : {Common::Car::DoorID::LF, Common::Car::DoorID::LB, Common::Car::DoorID::RF, Common::Car::DoorID::RB})
+        controller->setDoor(door, 1.0f, false);
+    controller->setTrunk(1.0f, false);
+    const auto open = frame("open");
+    EXPECT_LT(extent(controller->doorLF).lo.x, left.lo.x - 0.3f) << "the left front door swings out to the left";
+    EXPECT_GT(extent(controller->doorRB).hi.x, right.hi.x + 0.3f) << "the right rear door swings out to the right";
+    EXPECT_GT(extent(controller->trunk).height, lid.height + 0.2f) << "the boot lid lifts";
+    EXPECT_GT(coverage(mask(open, closed), 0, 0, width, height), 0.02f) << "opening changed nothing in the picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoCarTest,

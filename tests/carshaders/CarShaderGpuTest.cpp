@@ -7,6 +7,9 @@
 #include <cmath>
 #include <functional>
 
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "showroom/controller/CarLight.h"
 #include "platform/core/PropertyId.h"
 #include "platform/core/Scene.h"
@@ -372,6 +375,147 @@ TEST_F(CarShaderGpu, BackgroundIsBrightestAtTheHorizon) {
     EXPECT_GT(horizon, luminance(image.pixel(width / 2, 1)) + 0.1f);
     EXPECT_GT(luminance(image.pixel(width / 2, height - 2)), luminance(image.pixel(width / 2, 1)))
         << "the top is lighter than the floor";
+}
+
+
+// The standard (glTF metallic-roughness) shader: the metal reflects the environment's colour while a rough
+// dielectric of the same base colour shows its own; back faces are drawn only when double-sided; the
+// alpha cut-off; each texture's uv transform; vertex colours; the emission switch; the normal map.
+class StandardShader : public CarShaderGpu {
+protected:
+    void SetUp() override {
+        CarShaderGpu::SetUp();
+        if (HasFatalFailure()) return;
+        standard = material("CarStandard.shader");
+        ASSERT_TRUE(standard);
+    }
+    float centre(const Image& image) { return luminance(mean(image, width / 2 - 8, height / 2 - 8, width / 2 + 8, height / 2 + 8)); }
+    glm::vec4 centreColour(const Image& image) { return mean(image, width / 2 - 8, height / 2 - 8, width / 2 + 8, height / 2 + 8); }
+    Image drawQuad(const glm::mat4& turn = glm::mat4(1.0f), std::shared_ptr<Platform::Mesh> mesh = Platform::Primitives::quad()) {
+        return draw(std::move(mesh), turn * glm::scale(glm::mat4(1.0f), glm::vec3(1.2f, 1.2f, 1.0f)), standard);
+    }
+    std::shared_ptr<Material> standard;
+};
+
+TEST_F(StandardShader, MetalReflectsTheSkyAndADielectricShowsItsOwnColour) {
+    fillCube(*environment, [](const glm::vec3&) { return Color(0.1f, 0.3f, 0.9f, 1.0f); });
+    setLight({-1.0f, 0.4f, -0.8f}, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    standard->setColor("_Color", Color(0.9f, 0.9f, 0.9f, 1.0f));
+    standard->setFloat("_Metallic", 1.0f);
+    standard->setFloat("_Smoothness", 0.8f);
+    const glm::vec4 metal = centreColour(drawSphere(standard));
+    EXPECT_GT(metal.b, 2.0f * metal.r) << "the metal shows the blue sky";
+    standard->setFloat("_Metallic", 0.0f);
+    standard->setFloat("_Smoothness", 0.0f);
+    setFlatAmbient(0.5f);
+    const glm::vec4 rough = centreColour(drawSphere(standard));
+    EXPECT_LT(rough.b, 1.5f * rough.r) << "a rough white dielectric stays near white under white ambient light";
+    EXPECT_GT(rough.r, 0.1f);
+}
+
+TEST_F(StandardShader, BackFacesOnlyWhenDoubleSided) {
+    const glm::mat4 away = glm::rotate(glm::mat4(1.0f), glm::pi<float>(), glm::vec3(0, 1, 0));
+    setFlatAmbient(0.5f);
+    EXPECT_GT(centre(drawQuad()), 0.05f) << "the front face is drawn";
+    EXPECT_EQ(centre(drawQuad(away)), 0.0f) << "a single-sided back face is not";
+    standard->setFloat("_DoubleSided", 1.0f);
+    EXPECT_GT(centre(drawQuad(away)), 0.05f) << "a double-sided back face is, lit from its own side";
+}
+
+TEST_F(StandardShader, AlphaCutOffDiscardsBelowTheCutOff) {
+    setFlatAmbient(0.5f);
+    standard->setColor("_Color", Color(1, 1, 1, 0.3f));
+    standard->setFloat("_Cutoff", 0.5f);
+    EXPECT_GT(centre(drawQuad()), 0.05f) << "without ALPHATEST_ON alpha is ignored";
+    standard->enableKeyword("ALPHATEST_ON");
+    EXPECT_EQ(centre(drawQuad()), 0.0f);
+    standard->setFloat("_Cutoff", 0.2f);
+    EXPECT_GT(centre(drawQuad()), 0.05f);
+}
+
+TEST_F(StandardShader, EachTextureFollowsItsUvRows) {
+    setFlatAmbient(0.5f);
+    // Left half red, right half green.
+    auto texture = std::make_shared<Platform::Texture2D>(2, 1, Platform::TextureFormat::RGBA8, false, "halves");
+    texture->setFilterMode(Platform::FilterMode::Point);
+    texture->setPixel(0, 0, Color(1, 0, 0, 1));
+    texture->setPixel(1, 0, Color(0, 1, 0, 1));
+    texture->apply();
+    standard->setTexture("_MainTex", texture);
+    const Image plain = drawQuad();
+    const glm::vec4 left = mean(plain, 10, 10, width / 2 - 10, height - 10, onSphere);
+    // u' = 1 - u mirrors the texture across the quad.
+    standard->setVector("_MainTex_UVX", glm::vec4(-1, 0, 1, 0));
+    const glm::vec4 mirrored = mean(drawQuad(), 10, 10, width / 2 - 10, height - 10, onSphere);
+    EXPECT_NE(left.r > left.g, mirrored.r > mirrored.g) << "left " << left.r << "," << left.g << " mirrored " << mirrored.r << "," << mirrored.g;
+    // The second uv set: all of it at u = 0.75 picks the green half everywhere.
+    auto mesh = Platform::Primitives::quad();
+    mesh->setUV2(std::vector<glm::vec2>(mesh->vertexCount(), glm::vec2(0.75f, 0.5f)));
+    standard->setVector("_MainTex_UVX", glm::vec4(1, 0, 0, 1));
+    const glm::vec4 second = centreColour(drawQuad(glm::mat4(1.0f), mesh));
+    EXPECT_GT(second.g, 4.0f * second.r);
+}
+
+TEST_F(StandardShader, VertexColoursTintAndEmissionGlowsOnlyWhenSwitchedOn) {
+    setFlatAmbient(0.5f);
+    auto mesh = Platform::Primitives::quad();
+    mesh->setColors(std::vector<Color>(mesh->vertexCount(), Color(0, 1, 0, 1)));
+    const glm::vec4 tinted = centreColour(drawQuad(glm::mat4(1.0f), mesh));
+    EXPECT_GT(tinted.g, 4.0f * tinted.r + 0.01f);
+    standard->setColor("_Color", Color(0, 0, 0, 1));
+    standard->setColor("_EmissionColor", Color(2, 0, 0, 1));
+    EXPECT_LT(centreColour(drawQuad()).r, 0.05f) << "emission stays off without EMISSION";
+    standard->enableKeyword("EMISSION");
+    EXPECT_GT(centreColour(drawQuad()).r, 0.9f);
+}
+
+TEST_F(StandardShader, SheenBrightensTheSilhouette) {
+    setFlatAmbient(0.3f);
+    standard->setColor("_Color", Color(0.05f, 0.05f, 0.05f, 1.0f));
+    standard->setFloat("_Smoothness", 0.0f);
+    // The sphere's rim: a ring between 80 % and 95 % of its radius on screen.
+    const auto radius = [&](const Image& image) {
+        float r = 0.0f;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (onSphere(image.pixel(x, y))) r = std::max(r, glm::length(glm::vec2(x - width / 2, y - height / 2)));
+        return r;
+    };
+    const auto ring = [&](const Image& image) {
+        const float outer = radius(image);
+        glm::vec4 sum(0.0f);
+        int count = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto p = image.pixel(x, y);
+                const float r = glm::length(glm::vec2(x - width / 2, y - height / 2));
+                if (onSphere(p) && r > 0.8f * outer && r < 0.95f * outer) sum += p, ++count;
+            }
+        return count ? luminance(sum / float(count)) : -1.0f;
+    };
+    const Image plain = drawSphere(standard);
+    standard->setColor("_SheenColor", Color(1, 1, 1, 1));
+    const Image sheen = drawSphere(standard);
+    EXPECT_GT(ring(sheen), ring(plain) + 0.02f) << "plain " << ring(plain) << ", sheen " << ring(sheen);
+    EXPECT_LT(std::abs(centre(sheen) - centre(plain)), 0.02f) << "the sheen leaves the facing part as it was";
+}
+
+TEST_F(StandardShader, NormalMapTiltsTheShading) {
+    setFlatAmbient(0.0f);
+    // The light comes from the left and from the camera's side: a normal tilted towards it is brighter.
+    auto mesh = Platform::Primitives::quad();
+    mesh->recalculateTangents();
+    standard->setFloat("_Smoothness", 0.0f);
+    const float flat = centre(drawQuad(glm::mat4(1.0f), mesh));
+    for (float tilt : {-1.0f, 1.0f}) {
+        auto normals = std::make_shared<Platform::Texture2D>(1, 1, Platform::TextureFormat::RGBA8, false, "tilted");
+        normals->setPixel(0, 0, Color(0.5f + 0.4f * tilt, 0.5f, 0.8f, 1));
+        normals->apply();
+        standard->setTexture("_BumpMap", normals);
+        standard->enableKeyword("NORMALMAP");
+        const float tilted = centre(drawQuad(glm::mat4(1.0f), mesh));
+        EXPECT_GT(std::abs(tilted - flat), 0.1f * flat) << "tilt " << tilt << ": flat " << flat << ", tilted " << tilted;
+    }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ inline const std::vector<CarShader>& carShaders() {
         {"CarMetal.shader", "Showroom/Car/Metal", "_ReflMapDefault", true, true},
         {"CarRubber.shader", "Showroom/Car/Rubber", "_ReflMapDefault", true, true},
         {"CarInterior.shader", "Showroom/Car/Interior", "_ReflMapDefault", true, true},
+        {"CarStandard.shader", "Showroom/Car/Standard", "_ReflMapDefault", true, true},
         {"CarLight.shader", "Showroom/Car/Light", "_ReflMapDefault", true, false},
         {"CarLightBaseColor.shader", "Showroom/Car/LightBaseColor", "_ReflMapDefault", true, false},
         {"CarLightGradient.shader", "Showroom/Car/LightGradient", "_ReflMapDefault", true, false},

@@ -41,6 +41,7 @@
 #include "platform/render/Cubemap.h"
 #include "platform/core/PropertyId.h"
 #include "platform/render/Material.h"
+#include "platform/render/Shader.h"
 #include "platform/serialize/Prefab.h"
 #include "showroom/xrp/SH9.h"
 
@@ -173,7 +174,11 @@ TEST_P(DemoCarTest, RoundTripGivesTheCarEveryRoleOfItsDescriptor) {
     ASSERT_TRUE(body);
     auto* renderer = body->getComponent<Platform::MeshRenderer>();
     ASSERT_TRUE(renderer && renderer->mesh());
-    EXPECT_EQ(renderer->mesh()->vertexCount(), 24);
+    EXPECT_GT(renderer->mesh()->vertexCount(), 2000) << "a modelled body, not a box";
+    // Its materials come from the model's own glTF materials: clear-coated paint, transmissive glass, trim.
+    std::vector<std::string> shaders;
+    for (const auto& m : renderer->sharedMaterials()) shaders.push_back(m && m->shader() ? m->shader()->name() : "(none)");
+    EXPECT_EQ(shaders, (std::vector<std::string>{"Showroom/Car/Paint", "Showroom/Car/Glass", "Showroom/Car/Standard"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, DemoCarTest, ::testing::ValuesIn(DemoCars::demoCars()),
@@ -292,6 +297,27 @@ TEST_F(BundleToolTest, LightingSetFromSixFaces) {
     EXPECT_NE(error.find("six faces"), std::string::npos) << error;
 }
 
+TEST_F(BundleToolTest, WithoutASkyTheLightingSetIsANeutralStudio) {
+    LightingInput input{"HDR_Studio", "1-2-3-4", {}, {}, 16};
+    ASSERT_TRUE(packLighting(input, folder() / "hdr_studio.ab", error)) << error;
+    auto* bundle = open("hdr_studio.ab");
+    ASSERT_TRUE(bundle);
+    auto hdr = bundle->loadAsset<Controller::HdrAsset>(error);
+    ASSERT_TRUE(hdr) << error;
+    auto cube = std::dynamic_pointer_cast<Platform::Cubemap>(hdr->texture);
+    ASSERT_TRUE(cube);
+    EXPECT_EQ(cube->width(), 16);
+    // Lit from above more than from the floor, in white: colours read as themselves.
+    const auto up = XRP::SH9::evaluatePacked(hdr->SH, XRP::SHType::SH9_V, {0, 1, 0});
+    const auto down = XRP::SH9::evaluatePacked(hdr->SH, XRP::SHType::SH9_V, {0, -1, 0});
+    const auto side = XRP::SH9::evaluatePacked(hdr->SH, XRP::SHType::SH9_V, {1, 0, 0});
+    EXPECT_GT(up.r, 2.0f * down.r);
+    EXPECT_GT(side.r, down.r);
+    EXPECT_NEAR(up.r, up.b, 1e-4f);
+    EXPECT_NEAR(side.g, side.b, 1e-4f);
+    EXPECT_GT(down.r, 0.1f) << "the grey floor lights the car from below a little";
+}
+
 TEST_F(BundleToolTest, ShOfAUniformSkyIsItsMeanOnly) {
     auto image = Platform::Gfx::Image::make(64, 32, Platform::Gfx::Format::RGBA32F);
     for (int y = 0; y < 32; ++y)
@@ -385,8 +411,6 @@ TEST_F(BundleToolTest, ModelsAreCheckedBeforeTheyAreRead) {
         {"no such accessor",
          {{"meshes", Json::array({{{"name", "Tri"}, {"primitives", Json::array({{{"attributes", {{"POSITION", 7}}}}})}}})}},
          "7"},
-        {"lines", {{"meshes", Json::array({{{"name", "Tri"}, {"primitives", Json::array({{{"attributes", {{"POSITION", 0}}}, {"mode", 1}}})}}})}},
-         "only triangles are packed"},
         {"a node that is its own child", {{"nodes", Json::array({{{"name", "A"}, {"children", {0}}}})}}, "has a bad child 0"},
         {"two parents", {{"nodes", Json::array({{{"name", "A"}, {"children", {2}}}, {{"name", "B"}, {"children", {2}}}, {{"name", "C"}}})}},
          "node 1 has a bad child 2"},
@@ -414,8 +438,9 @@ TEST_F(BundleToolTest, BaseColourImagesArePackedAsTextures) {
     ASSERT_TRUE(loadGltf(file, textured, error)) << error;
     ASSERT_EQ(textured.images.size(), 1u);
     EXPECT_EQ(textured.images[0].bytes.size(), fs::file_size(folder() / "skin.png"));
-    ASSERT_EQ(textured.materials.size(), 1u);
-    EXPECT_EQ(textured.materials[0].baseColorImage, 0);
+    // The material and glTF's default one for the triangle, which names none.
+    ASSERT_EQ(textured.materials.size(), 2u);
+    EXPECT_EQ(textured.materials[0].baseColorTexture.image, 0);
 
     // The same image on the demo car's paint reaches the packed material.
     Model model;
@@ -423,7 +448,7 @@ TEST_F(BundleToolTest, BaseColourImagesArePackedAsTextures) {
     model.images.push_back(textured.images[0]);
     auto paint = std::find_if(model.materials.begin(), model.materials.end(), [](const ModelMaterial& m) { return m.name == "Paint"; });
     ASSERT_NE(paint, model.materials.end());
-    paint->baseColorImage = 0;
+    paint->baseColorTexture.image = 0;
     // The paint's texture in the packed bundle; null with a test failure when it is missing.
     auto packedTexture = [&](const std::string& label) -> std::shared_ptr<Platform::Texture> {
         Platform::BundleWriter writer("DemoSedan");
@@ -509,9 +534,11 @@ TEST_P(DemoCarTest, PartsStayOnTheCarInEveryStateOfItsExtras) {
 
     auto* body = scene.find(car.name + "/Body");
     ASSERT_TRUE(body && body->getComponent<Platform::MeshRenderer>());
-    float bodyTop = 0.0f;
-    for (const auto& v : body->getComponent<Platform::MeshRenderer>()->mesh()->vertices())
+    float bodyTop = 0.0f, bodyLow = car.height;
+    for (const auto& v : body->getComponent<Platform::MeshRenderer>()->mesh()->vertices()) {
         bodyTop = std::max(bodyTop, body->transform().transformPoint(v).y);
+        bodyLow = std::min(bodyLow, body->transform().transformPoint(v).y);
+    }
     // The wheels' parts: under one of the wheel roots.
     const auto onWheel = [&](const Platform::SceneObject* o) {
         for (; o; o = o->parent())
@@ -545,9 +572,11 @@ TEST_P(DemoCarTest, PartsStayOnTheCarInEveryStateOfItsExtras) {
             if (low > Common::Func::hiddenHeight / 2) continue;
             const std::string name = renderer->sceneObject()->name();
             if (name == "Cabin") {
-                EXPECT_NEAR(low, bodyTop, 1e-4f) << "the cabin stands on the body";
+                EXPECT_GT(low, bodyLow) << "the cabin stays above the body's floor";
+                EXPECT_LT(high, bodyTop - 0.05f) << "the seats stay under the roof";
             }
-            if (!onWheel(renderer->sceneObject())) {
+            // The ground shadow lies on the floor by design.
+            if (!onWheel(renderer->sceneObject()) && name != "Shadow") {
                 EXPECT_GT(low, 0.25f) << name << " lies on the floor";
             }
             EXPECT_LT(high, car.height + s.aboveRoof) << name << " stands above the roof";
@@ -681,12 +710,16 @@ TEST_F(BundleToolTest, FixMovesScalesAndTurnsTheModel) {
     ASSERT_TRUE(prefab) << error;
     Platform::Scene scene;
     scene.instantiate(prefab->root());
-    // The head lights sat at +Z 2.35, 0.75 high; turned half round about the body's centre and doubled.
+    // The head lights sit at the nose (+Z 2.35, on the centre line); turned half round about the point
+    // 0.65 up and doubled.
     auto* lights = scene.find("DemoSedan/HeadLights");
     ASSERT_TRUE(lights);
+    const auto source = std::find_if(model.nodes.begin(), model.nodes.end(), [](const ModelNode& n) { return n.name == "HeadLights"; });
+    ASSERT_NE(source, model.nodes.end());
+    EXPECT_NEAR(source->position.z, 2.35f, 1e-4f);
     const glm::vec3 p = lights->transform().localPosition();
     EXPECT_NEAR(p.x, 0.0f, 1e-4f);
-    EXPECT_NEAR(p.y, 0.2f, 1e-4f);
+    EXPECT_NEAR(p.y, 2.0f * (source->position.y - 0.65f), 1e-4f);
     EXPECT_NEAR(p.z, -4.7f, 1e-4f);
     EXPECT_NEAR(lights->transform().localScale().x, 2.0f, 1e-5f);
     // Parts on the model's left stay on the car's left: glTF's X is mirrored into ours.
