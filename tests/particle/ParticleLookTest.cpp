@@ -39,7 +39,9 @@ struct Look {
     float share = 0.002f;
 };
 const std::vector<Look> looks{
-    {"rain", 2.0f, {}, {0.0f, 1.4f, -6.0f}, {6.0f, 0.0f, 0.0f}}, {"snow", 4.0f, {}}, {"stars", 1.0f, {}},
+    {"rain", 2.0f, {}, {0.0f, 1.4f, -6.0f}, {6.0f, 0.0f, 0.0f}}, {"snow", 6.0f, {}},
+    // The stars fill the sky dome above the scene.
+    {"stars", 1.0f, {}, {0.0f, 1.4f, 0.0f}, {-30.0f, 0.0f, 0.0f}, 0.0005f},
     {"shootingstars", 2.5f, {}, {0.0f, 1.4f, 0.0f}, {-4.0f, 0.0f, 0.0f}, 0.0f},  // a shooting star is rare
     // The software-update presentation rises around the car's footprint at the origin.
     {"ota", 3.0f, {}, {0.0f, 1.6f, -6.5f}, {8.0f, 0.0f, 0.0f}},
