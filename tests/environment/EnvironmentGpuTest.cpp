@@ -38,6 +38,7 @@
 #include "platform/serialize/CoreTypes.h"
 #include "showroom/environment/EnvironmentTypes.h"
 #include "showroom/environment/GradientEx.h"
+#include "showroom/environment/ParticleSystemGPU.h"
 #include "showroom/environment/SkyContent.h"
 #include "showroom/xrp/ReflectionSystem.h"
 #include "showroom/xrp/XPipeline.h"
@@ -320,7 +321,7 @@ TEST_F(EnvironmentGpu, HeavySnowShowsFlakesOverTheSkyAndAWhiterFloor) {
     EXPECT_GT(floorSnow, 1.3f * floorBare) << "a white-dusted floor";
 }
 
-TEST_F(EnvironmentGpu, AStarFieldAtNightAndNoneAtNoon) {
+TEST_F(EnvironmentGpu, AStarFieldAndShootingStarsAtNightAndNoneAtNoon) {
     // Points clearly brighter than the sky around them (a 7×7 neighbourhood), away from the moon.
     const auto stars = [&](const Gfx::Image& image, const glm::vec3& moon) {
         const glm::vec3 m = camera->worldToScreenPoint(camera->transform()->position() + glm::normalize(moon) * 500.0f);
@@ -342,6 +343,18 @@ TEST_F(EnvironmentGpu, AStarFieldAtNightAndNoneAtNoon) {
     const int night = stars(render(clearNight, 1.0f), moonLight);
     EXPECT_GT(night, 15) << "stars at night";
     EXPECT_TRUE(sky->planet.star->isPlaying());
+    // A shooting star in flight: streaks where the frame after the flight has none (the star field
+    // hidden, so that only the flight differs).
+    dynamic_cast<Environment::ParticleSystemGPU&>(*sky->planet.star).system().renders[0]->enable = false;
+    for (int i = 0; i < 60 && !(sky->planet.timerShootingStar > 0.3f && sky->planet.timerShootingStar < 0.6f); ++i) advance(0.1f);
+    ASSERT_GT(sky->planet.timerShootingStar, 0.3f) << "a flight 2 s after the stars began";
+    const auto flying = advance(0.1f);
+    for (int i = 0; i < 20 && sky->planet.timerShootingStar > 0.0f; ++i) advance(0.1f);
+    ASSERT_EQ(sky->planet.timerShootingStar, 0.0f) << "the flight is over";
+    const float streaks = changed(flying, advance(0.1f), 0.02f, 0.5f, 1.0f);
+    EXPECT_GT(streaks, 0.0003f) << "a streak in flight";
+    EXPECT_LT(streaks, 0.02f) << "thin streaks";
+    dynamic_cast<Environment::ParticleSystemGPU&>(*sky->planet.star).system().renders[0]->enable = true;
     const int noon = stars(render({"noon-stars"}), Weather{}.light);
     EXPECT_EQ(noon, 0) << "none at noon";
     EXPECT_FALSE(sky->planet.star->isPlaying());

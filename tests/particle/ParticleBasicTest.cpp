@@ -474,13 +474,18 @@ TEST(ParticleContent, TheAuthoredSystemsLoadWithTheirParts) {
     EXPECT_TRUE(festival->getVariable<VariableMatrix>("mtxP"));
     EXPECT_TRUE(festival->getVariable<VariableSingle>("ratio"));
     EXPECT_TRUE(festival->getVariable<VariableSingle>("enable"));
-    // Shooting stars come by time, in the update pass.
-    const auto shooting = library.loadAs<ParticleBasic>("assets/particles/shootingstars.json");
-    ASSERT_TRUE(shooting);
-    const auto byTime = shooting->getExtend<ExtendEmitByTime>();
-    ASSERT_TRUE(byTime);
-    EXPECT_EQ(byTime->state(), ParamState::Update);
-    EXPECT_EQ(byTime->rateNum, 3);
+    // Shooting stars only draw, flown by the environment's schedule through their material: up to
+    // three streaks, one until the schedule sets the count.
+    std::string shootingError;
+    const auto shooting = library.loadAs<ParticleBasic>("assets/particles/shootingstars.json", &shootingError);
+    ASSERT_TRUE(shooting) << shootingError;
+    EXPECT_EQ(shooting->computeMode, ParamState::Render);
+    ASSERT_EQ(shooting->renders.size(), 1u);
+    EXPECT_EQ(shooting->renders[0]->rangeInstance, glm::ivec2(0, 1));
+    ASSERT_TRUE(shooting->renders[0]->mat && shooting->renders[0]->mat->shader());
+    shooting->setPlaying(true);
+    EXPECT_EQ(shooting->state(), State::Playing);
+    shooting->dispose();
     // The splashes only draw: no shader is needed, and the floor grid sets the renderer's count. The
     // rain carries them as its dependency.
     const auto splash = library.loadAs<ParticleBasic>("assets/particles/rainsplash.json");

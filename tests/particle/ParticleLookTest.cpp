@@ -42,7 +42,7 @@ const std::vector<Look> looks{
     {"rain", 2.0f, {}, {0.0f, 1.4f, -6.0f}, {6.0f, 0.0f, 0.0f}}, {"snow", 6.0f, {}},
     // The stars fill the sky dome above the scene.
     {"stars", 1.0f, {}, {0.0f, 1.4f, 0.0f}, {-30.0f, 0.0f, 0.0f}, 0.0005f},
-    {"shootingstars", 2.5f, {}, {0.0f, 1.4f, 0.0f}, {-4.0f, 0.0f, 0.0f}, 0.0f},  // a shooting star is rare
+    {"shootingstars", 0.5f, {}, {0.0f, 1.4f, 0.0f}, {-4.0f, 0.0f, 0.0f}, 0.0f},  // three thin streaks
     // The software-update presentation rises around the car's footprint at the origin.
     {"ota", 3.0f, {}, {0.0f, 1.6f, -6.5f}, {8.0f, 0.0f, 0.0f}},
     // Fireworks placed by the festival scene's matrices (here: the camera's own).
@@ -93,6 +93,13 @@ TEST_F(ParticleLook, RainSnowAndStars) {
             if (!system->shader) system->shader = particleShader("ParticleBasic.shader");
             for (const auto& render : system->renders)
                 if (!render->mat) render->mat = std::make_shared<Platform::Material>(particleShader("ParticleBillboard.shader"), file);
+            // What the environment writes for a shooting star in mid-flight.
+            if (file == "shootingstars")
+                for (const auto& render : system->renders) {
+                    render->mat->setFloat(Platform::PropertyId::of("timeShootingStar"), 0.45f);
+                    render->mat->setFloatArray(Platform::PropertyId::of("angleShootingStars"), {0.6f, 0.9f, 1.1f});
+                    render->rangeInstance = {0, 3};
+                }
             // What the festival scene writes: the projection here, the model-view below.
             if (auto proj = system->getVariable<VariableMatrix>("mtxP"))
                 proj->setValue(Platform::Camera::deviceProjectionMatrix(camera->projectionMatrix(), true));
