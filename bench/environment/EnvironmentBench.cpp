@@ -1,7 +1,8 @@
-// The environment's cost: one frame of the authored sky (sky, clouds, sun, floor in rain, a lit test
-// object and its shadow) through the car pipeline on llvmpipe at 1280x720, read back so that the GPU
-// work is inside the measurement; the module update after a time change (all eleven modules, the sky
-// gradient blit recorded on the recording device); and the CPU build of one 128x32 sky gradient.
+// The environment's cost: one frame of the authored sky (sky, clouds, sun, floor in rain, the falling
+// drops and their splashes, a lit test object and its shadow) through the car pipeline on llvmpipe at
+// 1280x720, read back so that the GPU work is inside the measurement; the module update after a time
+// change (all eleven modules, the sky gradient blit recorded on the recording device); and the CPU
+// build of one 128x32 sky gradient.
 #include <memory>
 #include <optional>
 #include <string>
