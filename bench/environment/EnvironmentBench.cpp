@@ -1,7 +1,8 @@
-// The environment's cost: one frame of the authored sky (sky, clouds, sun, floor in rain, a lit test
-// object and its shadow) through the car pipeline on llvmpipe at 1280x720, read back so that the GPU
-// work is inside the measurement; the module update after a time change (all eleven modules, the sky
-// gradient blit recorded on the recording device); and the CPU build of one 128x32 sky gradient.
+// The environment's cost: one frame of the authored sky (sky, clouds, sun, floor in rain, the falling
+// drops and their splashes, a lit test object and its shadow) through the car pipeline on llvmpipe at
+// 1280x720, read back so that the GPU work is inside the measurement; the module update after a time
+// change (all eleven modules, the sky gradient blit recorded on the recording device); and the CPU
+// build of one 128x32 sky gradient.
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/assets/MaterialFile.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Player.h"
@@ -42,8 +44,7 @@ const std::string contentDir = SHOWROOM_BENCH_CONTENT_DIR;
 struct SkyScene {
     explicit SkyScene(Platform::Gfx::GfxDevice& device, glm::ivec2 size) {
         Platform::Log::setConsoleOutput(false);
-        Platform::RenderPipelineManager::reset();
-        Platform::Application::reset();
+        Platform::Runtime::current().reset();
         Platform::registerCoreTypes();
         Platform::registerRenderTypes();
         Environment::registerEnvironmentTypes();
@@ -71,9 +72,7 @@ struct SkyScene {
     }
     ~SkyScene() {
         if (content) content->root->setActive(false);
-        Platform::RenderPipelineManager::reset();
-        Platform::Application::reset();
-        Platform::Graphics::setDevice(nullptr);
+        Platform::Runtime::current().reset();
     }
 
     Platform::Scene scene;

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Runtime.h"
 #include "platform/core/Application.h"
 #include "platform/core/FrameWake.h"
 #include "platform/core/Log.h"
@@ -58,8 +59,7 @@ class StillLoop {
 public:
     explicit StillLoop(bool sleep) {
         Platform::Log::setConsoleOutput(false);
-        Platform::Application::reset();
-        Platform::RenderPipelineManager::reset();
+        Platform::Runtime::current().reset();
         Platform::Screen::setSize(320, 180);
         scene_.createObject("Dispatcher")->addComponent<Tools::Dispatcher>();
         auto* camera = scene_.createObject(Platform::Camera::mainCameraName)->addComponent<Platform::Camera>();
@@ -81,7 +81,7 @@ public:
     ~StillLoop() {
         player_.requestQuit();
         thread_.join();
-        Platform::RenderPipelineManager::reset();
+        Platform::Runtime::current().reset();
     }
     long tid() const { return tid_.load(); }
 

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/core/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -59,8 +60,7 @@ struct BenchSystem {
     }
     ~BenchSystem() {
         system->dispose();
-        Platform::RenderPipelineManager::reset();
-        Platform::Graphics::setDevice(nullptr);
+        Platform::Runtime::current().reset();
     }
     void step() {
         Platform::RenderContext context(device);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/render/Shader.h"
+#include "showroom/car_rp/CarPipeline.h"
 #include "showroom/environment/SkySystem.h"
 
 namespace Environment {
@@ -37,10 +38,13 @@ void APrecipitation::update() {
 }
 
 bool APrecipitation::process() {
-    if (particleSystem && particleSystem->isPlaying() && _density == 0.0f && timerStop_.time() > duration) {
+    if (!particleSystem || !particleSystem->isPlaying()) return true;
+    if (_density == 0.0f && timerStop_.time() > duration) {
         destroy();
         return false;
     }
+    // Falling drops move in every frame: the picture stays live while the system plays.
+    CarRP::CarPipeline::startRender(0.1f);
     return true;
 }
 

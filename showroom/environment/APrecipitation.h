@@ -1,7 +1,8 @@
 #pragma once
 // Base of the rain and snow modules: a density that sets the emission rate of a particle system, plays
 // it while there is precipitation, lets the particles in the air finish falling for `duration` seconds
-// after the density reached 0, and then disposes the system. Also publishes the amount to the floor.
+// after the density reached 0, and then disposes the system; the picture stays live while it plays.
+// Also publishes the amount to the floor.
 
 #include <memory>
 
@@ -17,7 +18,8 @@ public:
     void update() override;
     void destroy() override;
 
-    // Called every frame; false in the frame that disposed the particle system, true otherwise.
+    // Called every frame; false in the frame that disposed the particle system, true otherwise. While
+    // the system plays it asks the car pipeline for 0.1 s of live frames.
     bool process();
 
     float density() const { return _density; }

@@ -11,6 +11,8 @@
 #include "platform/render/Primitives.h"
 #include "platform/serialize/ContentLibrary.h"
 #include "platform/serialize/Prefab.h"
+#include "showroom/environment/ParticleSystemGPU.h"
+#include "showroom/particle_gpu/basic/ParticleBasic.h"
 
 namespace Environment {
 
@@ -18,6 +20,11 @@ namespace {
 
 constexpr const char* prefabFile = "assets/environment/SkySystem.json";
 constexpr const char* materialsFile = "assets/environment/materials.json";
+// The weather and night-sky particle systems (the rain carries its floor splashes as a dependency).
+constexpr const char* rainFile = "assets/particles/rain.json";
+constexpr const char* snowFile = "assets/particles/snow.json";
+constexpr const char* starsFile = "assets/particles/stars.json";
+constexpr const char* shootingStarsFile = "assets/particles/shootingstars.json";
 
 struct Materials {
     std::shared_ptr<Platform::Material> background, skyCube, floorBright, floorDark, clouds, sun, moon;
@@ -71,6 +78,19 @@ bool readMaterials(const std::filesystem::path& path, const Platform::ShaderLook
            material("matMoon", out.moon) && shader("shaderRT", out.shaderRT) && shader("shaderReflection", out.shaderReflection);
 }
 
+// Each particle system as its own copy: its file read by a library of its own, so that two sky systems
+// (or a test's second load) never share the state of one.
+std::shared_ptr<IParticleSystem> loadParticles(const std::filesystem::path& contentFolder, const char* file, std::string& error) {
+    Platform::ContentLibrary library(contentFolder);
+    auto system = library.loadAs<ParticleGPU::Basic::ParticleBasic>(file, &error);
+    if (!system) return nullptr;
+    if (system->renders.empty() || !system->renders.front() || !system->renders.front()->mat) {
+        error = std::string(file) + ": the first renderer needs a material";
+        return nullptr;
+    }
+    return std::make_shared<ParticleSystemGPU>(std::move(system));
+}
+
 void dress(Platform::MeshRenderer* renderer, const std::shared_ptr<Platform::Mesh>& mesh, std::shared_ptr<Platform::Material> material) {
     if (!renderer) return;
     if (!renderer->mesh()) renderer->setMesh(mesh);
@@ -83,6 +103,11 @@ std::optional<SkyContent> loadSkyContent(Platform::Scene& scene, const std::file
                                          const Platform::ShaderLookup& shaders, std::string& error) {
     Materials materials;
     if (!readMaterials(contentFolder / materialsFile, shaders, materials, error)) return std::nullopt;
+    std::shared_ptr<IParticleSystem> rain, snow, stars, shootingStars;
+    if (!(rain = loadParticles(contentFolder, rainFile, error)) || !(snow = loadParticles(contentFolder, snowFile, error)) ||
+        !(stars = loadParticles(contentFolder, starsFile, error)) ||
+        !(shootingStars = loadParticles(contentFolder, shootingStarsFile, error)))
+        return std::nullopt;
     Platform::ContentLibrary library(contentFolder);
     auto prefab = library.loadAs<Platform::Prefab>(prefabFile, &error);
     if (!prefab) return std::nullopt;
@@ -102,6 +127,10 @@ std::optional<SkyContent> loadSkyContent(Platform::Scene& scene, const std::file
     sky.reflection.matSky = materials.skyCube;
     sky.floor.matFloorBright = materials.floorBright;
     sky.floor.matFloorDark = materials.floorDark;
+    sky.rain.particleSystem = std::move(rain);
+    sky.snow.particleSystem = std::move(snow);
+    sky.planet.star = std::move(stars);
+    sky.planet.shootingStar = std::move(shootingStars);
     const auto quad = Platform::Primitives::quad();
     dress(sky.floor.renderFloor.get(), quad, sky.isDarkTheme() ? materials.floorDark : materials.floorBright);
     dress(sky.cloud.meshRenderer.get(), quad, materials.clouds);

@@ -1,9 +1,11 @@
 #pragma once
 // The authored sky system of the content folder: "assets/environment/SkySystem.json" (a prefab: the
 // SkySystem component with its gradients, curves and values, and the floor, cloud, sun and moon
-// renderers as children) and "assets/environment/materials.json" (the materials in the bundle material
-// layout, each naming its shader, and the names of the sky blit and reflection filter shaders). The
-// renderers get the built-in quad, which the environment shaders place themselves. Main thread only.
+// renderers as children), "assets/environment/materials.json" (the materials in the bundle material
+// layout, each naming its shader, and the names of the sky blit and reflection filter shaders) and the
+// GPU particle systems of "assets/particles" for the rain (with its splashes), snow, stars and shooting
+// stars, each naming its shaders and materials. The renderers get the built-in quad, which the
+// environment shaders place themselves. Needs registerEnvironmentTypes. Main thread only.
 
 #include <filesystem>
 #include <memory>
@@ -25,8 +27,8 @@ struct SkyContent {
     std::shared_ptr<Platform::Material> matBackground;
 };
 
-// Nothing, with `error` naming the file and the reason, when a file, a material or a shader is missing
-// or malformed; nothing reaches the scene then.
+// Nothing, with `error` naming the file and the reason, when a file, a material, a shader or a particle
+// system is missing or malformed; nothing reaches the scene then.
 std::optional<SkyContent> loadSkyContent(Platform::Scene& scene, const std::filesystem::path& contentFolder,
                                          const Platform::ShaderLookup& shaders, std::string& error);
 

@@ -61,6 +61,7 @@ void Basic::ParticleChannelRT::fields(FieldVisitor& v) {
 
 void Basic::ParticleBasic::fields(FieldVisitor& v) {
     AParticle::fields(v);
+    field(v, "shader", shader);
     field(v, "channelRTs", channelRTs);
 }
 

@@ -40,6 +40,7 @@
 #include "platform/serialize/CoreRegistration.h"
 #include "showroom/environment/EnvironmentRegistration.h"
 #include "showroom/environment/GradientEx.h"
+#include "showroom/environment/ParticleSystemGPU.h"
 #include "showroom/environment/SkyContent.h"
 #include "showroom/xrp/ReflectionSystem.h"
 #include "showroom/xrp/XPipeline.h"
@@ -142,7 +143,8 @@ protected:
         return renderer;
     }
 
-    Gfx::Image render(const Weather& w) {
+    // The weather applied, `seconds` of frames 0.1 s apart, and the last frame read back.
+    Gfx::Image render(const Weather& w, float seconds = 0.3f) {
         sky->setIsDarkTheme(w.dark);
         sky->setTime(w.time);
         sky->yin.setDensity(w.overcast);
@@ -150,7 +152,12 @@ protected:
         sky->rain.setDensity(w.rain);
         sky->snow.setDensity(w.snow);
         sky->lightDirect.setDir(glm::normalize(w.light));
-        for (int i = 0; i < 3; ++i) {
+        const auto image = advance(seconds);
+        save(image, w.name);
+        return image;
+    }
+    Gfx::Image advance(float seconds) {
+        for (float t = 0.0f; t < seconds - 0.05f; t += 0.1f) {
             player->step(0.1f);
             RenderPipelineManager::renderFrame(*device);
         }
@@ -158,7 +165,6 @@ protected:
         screen.screen = true;
         auto image = std::make_shared<Gfx::Image>();
         device->submit(std::vector<Gfx::GfxCommand>{Gfx::cmd::ReadPixels{screen, image, "readPixels"}});
-        save(*image, w.name);
         return *image;
     }
 
@@ -239,8 +245,10 @@ TEST_F(EnvironmentGpu, TimesWeatherAndThemesChangeThePicture) {
     const auto night = render(midnight);
     const auto overcast = render({"overcast", 0.5f, false, 1.0f, 1.0f});
     const auto clouds = render({"clouds", 0.5f, false, 0.2f, 0.6f});
-    const auto rain = render({"rain", 0.5f, false, 0.6f, 0.5f, 1.0f});
-    const auto snow = render({"snow", 0.5f, false, 0.5f, 0.4f, 0.0f, 1.0f});
+    const auto rain = render({"rain", 0.5f, false, 0.6f, 0.5f, 1.0f}, 2.0f);
+    sky->rain.duration = 0.0f;
+    const auto snow = render({"snow", 0.5f, false, 0.5f, 0.4f, 0.0f, 1.0f}, 4.0f);
+    sky->snow.duration = 0.0f;
     const auto dark = render({"dark-noon", 0.5f, true});
     const auto whole = [&](const Gfx::Image& i) { return luminance(mean(i, 0.0f, 0.0f, 1.0f, 1.0f)); };
     const auto skyTop = [&](const Gfx::Image& i) { return mean(i, 0.0f, 0.85f, 1.0f, 1.0f); };
@@ -257,6 +265,88 @@ TEST_F(EnvironmentGpu, TimesWeatherAndThemesChangeThePicture) {
     EXPECT_LT(whole(dark), 0.6f * whole(noon)) << "the dark theme";
     EXPECT_LT(luminance(skyTop(dark)), 0.5f * luminance(skyTop(noon))) << "the dark theme's sky";
     EXPECT_NE(whole(clouds), whole(noon));
+}
+
+// The share of pixels whose luminance differs by more than `by` between two frames, within the rows
+// y0…y1 (0..1 from the bottom).
+float changed(const Gfx::Image& a, const Gfx::Image& b, float by, float y0 = 0.0f, float y1 = 1.0f) {
+    int n = 0, total = 0;
+    for (int y = int(y0 * a.height); y < int(y1 * a.height); ++y)
+        for (int x = 0; x < a.width; ++x, ++total) n += std::abs(luminance(a.pixel(x, y)) - luminance(b.pixel(x, y))) > by;
+    return total ? float(n) / float(total) : 0.0f;
+}
+
+TEST_F(EnvironmentGpu, RainDropsFallBetweenTwoFramesAndStopWithTheRain) {
+    const Weather rainy{"rain-moving", 0.5f, false, 0.6f, 0.5f, 1.0f};
+    const auto first = render(rainy, 2.0f);
+    const auto second = advance(0.1f);
+    // Streaks move a good part of their length in 0.1 s: many pixels change from frame to frame.
+    const float moving = changed(first, second, 0.03f);
+    EXPECT_GT(moving, 0.003f) << "rain pixels move";
+    EXPECT_LT(moving, 0.3f) << "drops, not noise over the whole frame";
+    // The rain stops at once: the system is disposed and the picture holds still.
+    sky->rain.duration = 0.0f;
+    sky->rain.setDensity(0.0f);
+    advance(0.3f);
+    const auto dry = advance(0.1f);
+    EXPECT_LT(changed(dry, advance(0.1f), 0.03f), 0.0002f) << "nothing moves without rain";
+    EXPECT_FALSE(sky->rain.particleSystem->isPlaying());
+}
+
+TEST_F(EnvironmentGpu, HeavySnowShowsFlakesOverTheSkyAndAWhiterFloor) {
+    const Weather snowy{"snow-flakes", 0.5f, false, 0.5f, 0.4f, 0.0f, 1.0f};
+    const auto snow = render(snowy, 4.0f);
+    // The same sky without the flakes: the density back at 0 disposes the system at once (the floor
+    // loses its snow as well).
+    sky->snow.duration = 0.0f;
+    sky->snow.setDensity(0.0f);
+    const auto bare = advance(0.3f);
+    int flakes = 0, total = 0;
+    for (int y = int(0.55f * snow.height); y < snow.height; ++y)
+        for (int x = 0; x < snow.width; ++x, ++total) flakes += luminance(snow.pixel(x, y)) > luminance(bare.pixel(x, y)) + 0.04f;
+    EXPECT_GT(float(flakes) / float(total), 0.002f) << "white flakes against the sky";
+    const float floorSnow = luminance(mean(snow, 0.7f, 0.02f, 0.95f, 0.1f));
+    const float floorBare = luminance(mean(bare, 0.7f, 0.02f, 0.95f, 0.1f));
+    EXPECT_GT(floorSnow, 1.3f * floorBare) << "a white-dusted floor";
+}
+
+TEST_F(EnvironmentGpu, AStarFieldAndShootingStarsAtNightAndNoneAtNoon) {
+    // Points clearly brighter than the sky around them (a 7×7 neighbourhood), away from the moon.
+    const auto stars = [&](const Gfx::Image& image, const glm::vec3& moon) {
+        const glm::vec3 m = camera->worldToScreenPoint(camera->transform()->position() + glm::normalize(moon) * 500.0f);
+        const float keepOut = 0.08f * float(image.width);
+        int n = 0;
+        for (int y = int(0.6f * image.height); y < image.height - 3; ++y)
+            for (int x = 3; x < image.width - 3; ++x) {
+                if (glm::length(glm::vec2(float(x) - m.x, float(y) - m.y)) < keepOut) continue;
+                float around = 0.0f;
+                for (int dy = -3; dy <= 3; ++dy)
+                    for (int dx = -3; dx <= 3; ++dx) around += luminance(image.pixel(x + dx, y + dy));
+                around /= 49.0f;
+                n += luminance(image.pixel(x, y)) > around * 1.5f + 0.01f;
+            }
+        return n;
+    };
+    Weather clearNight{"night-stars", 0.0f};
+    clearNight.light = moonLight;
+    const int night = stars(render(clearNight, 1.0f), moonLight);
+    EXPECT_GT(night, 15) << "stars at night";
+    EXPECT_TRUE(sky->planet.star->isPlaying());
+    // A shooting star in flight: streaks where the frame after the flight has none (the star field
+    // hidden, so that only the flight differs).
+    dynamic_cast<Environment::ParticleSystemGPU&>(*sky->planet.star).system().renders[0]->enable = false;
+    for (int i = 0; i < 60 && !(sky->planet.timerShootingStar > 0.3f && sky->planet.timerShootingStar < 0.6f); ++i) advance(0.1f);
+    ASSERT_GT(sky->planet.timerShootingStar, 0.3f) << "a flight 2 s after the stars began";
+    const auto flying = advance(0.1f);
+    for (int i = 0; i < 20 && sky->planet.timerShootingStar > 0.0f; ++i) advance(0.1f);
+    ASSERT_EQ(sky->planet.timerShootingStar, 0.0f) << "the flight is over";
+    const float streaks = changed(flying, advance(0.1f), 0.02f, 0.5f, 1.0f);
+    EXPECT_GT(streaks, 0.0003f) << "a streak in flight";
+    EXPECT_LT(streaks, 0.02f) << "thin streaks";
+    dynamic_cast<Environment::ParticleSystemGPU&>(*sky->planet.star).system().renders[0]->enable = true;
+    const int noon = stars(render({"noon-stars"}), Weather{}.light);
+    EXPECT_EQ(noon, 0) << "none at noon";
+    EXPECT_FALSE(sky->planet.star->isPlaying());
 }
 
 }  // namespace

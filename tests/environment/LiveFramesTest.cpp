@@ -1,6 +1,6 @@
 // With lazy rendering on, the sky system keeps the car pipeline live only while it changes: after a
-// time or weather change the pipeline goes still again once the requests have run out, and a shooting
-// star in flight keeps it live while it flies.
+// time or weather change the pipeline goes still again once the requests have run out, a shooting
+// star in flight keeps it live while it flies, and so does precipitation while its system plays.
 
 #include <memory>
 
@@ -88,6 +88,28 @@ TEST_F(LiveFramesTest, AShootingStarInFlightKeepsThePipelineLive) {
     }
     EXPECT_GE(liveFrames, 12) << "live for the whole flight";
     EXPECT_GT(secondsUntilStill(), 0.0f) << "still again in the gap";
+}
+
+TEST_F(LiveFramesTest, FallingRainKeepsThePipelineLiveUntilItsSystemStops) {
+    sky->setTime(0.5f);
+    show();
+    ASSERT_GT(secondsUntilStill(), 0.0f);
+    sky->rain.duration = 1.0f;
+    sky->rain.setDensity(1.0f);
+    for (int i = 0; i < 50; ++i) {
+        pipelineFrame(0.1f);
+        EXPECT_EQ(state(), CarRP::ERenderState::Dynamic) << "rain falls: live, frame " << i;
+    }
+    sky->rain.setDensity(0.0f);
+    for (int i = 0; i < 9; ++i) {
+        pipelineFrame(0.1f);
+        EXPECT_EQ(state(), CarRP::ERenderState::Dynamic) << "the last drops fall, frame " << i;
+    }
+    const float still = secondsUntilStill();
+    EXPECT_GT(still, 0.0f) << "still once the system is disposed";
+    EXPECT_LT(still, 1.5f);
+    EXPECT_EQ(rain->disposals, 1);
+    EXPECT_FALSE(rain->playing);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "platform/render/RenderRegistration.h"
 #include "platform/serialize/CoreRegistration.h"
 #include "showroom/environment/EnvironmentRegistration.h"
+#include "showroom/environment/ParticleSystemGPU.h"
+#include "showroom/particle_gpu/basic/ExtendEmitByTime.h"
 #include "showroom/environment/SkyContent.h"
 #include "tests/render/RenderTestSupport.h"
 
@@ -69,6 +71,17 @@ TEST_F(SkyContentTest, TheAuthoredSkyLoadsWired) {
     EXPECT_EQ(sky.floor.renderFloor->sharedMaterial(), sky.floor.matFloorBright);
     EXPECT_GT(sky.rain.rainDropNum, 0);
     EXPECT_GT(sky.snow.snowDropNum, 0);
+    // The particle systems behind the seam, with their shaders, materials and the weather's time emitter.
+    for (const auto* seam : {sky.rain.particleSystem.get(), sky.snow.particleSystem.get(), sky.planet.star.get(), sky.planet.shootingStar.get()}) {
+        const auto* gpu = dynamic_cast<const Environment::ParticleSystemGPU*>(seam);
+        ASSERT_NE(gpu, nullptr);
+        EXPECT_TRUE(gpu->system().renders.at(0)->mat && gpu->system().renders[0]->mat->shader()) << gpu->system().name();
+        EXPECT_EQ(gpu->system().state(), ParticleGPU::State::None) << "started by the modules";
+    }
+    for (const auto* seam : {sky.rain.particleSystem.get(), sky.snow.particleSystem.get()})
+        EXPECT_TRUE(dynamic_cast<const Environment::ParticleSystemGPU&>(*seam).system().getExtend<ParticleGPU::Basic::ExtendEmitByTime>());
+    EXPECT_EQ(dynamic_cast<const Environment::ParticleSystemGPU&>(*sky.rain.particleSystem).system().particleDependencies.size(), 1u)
+        << "the splashes";
 }
 
 TEST_F(SkyContentTest, BrokenPartsAreRefusedByName) {
@@ -97,6 +110,15 @@ TEST_F(SkyContentTest, BrokenPartsAreRefusedByName) {
         EXPECT_FALSE(Environment::loadSkyContent(scene, folderWith(c.materials), shaders, error)) << c.name;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(scene.roots().size(), roots) << c.name << ": nothing reaches the scene";
+    }
+    // Good materials in a folder without the particle systems: the first one missing is named.
+    {
+        std::string error;
+        const auto roots = scene.roots().size();
+        EXPECT_FALSE(Environment::loadSkyContent(scene, folderWith("{" + good + R"(, "matFloorDark": {"shader": "Showroom/Environment/Floor"}})"),
+                                                 shaders, error));
+        EXPECT_NE(error.find("assets/particles/rain.json"), std::string::npos) << error;
+        EXPECT_EQ(scene.roots().size(), roots);
     }
     std::string error;
     EXPECT_FALSE(Environment::loadSkyContent(scene, temp.path() / "nowhere", shaders, error));

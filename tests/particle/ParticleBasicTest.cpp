@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "platform/core/PropertyId.h"
 #include "platform/gfx/recording/RecordingDevice.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/RenderRegistration.h"
 #include "showroom/particle_gpu/DataCameraRender.h"
 #include "showroom/particle_gpu/DataCollections.h"
 #include "showroom/particle_gpu/DataMeshPoints.h"
@@ -418,6 +420,7 @@ TEST(ParticleFunc, WorldToTextureOfAnOrthographicView) {
 
 TEST(ParticleContent, TheAuthoredSystemsLoadWithTheirParts) {
     ParticleGPU::registerParticleGPUTypes();
+    Platform::registerRenderTypes();
     Platform::ContentLibrary library(contentDir());
     for (const char* name : {"rain", "snow", "stars", "ota", "festival"}) {
         SCOPED_TRACE(name);
@@ -429,9 +432,18 @@ TEST(ParticleContent, TheAuthoredSystemsLoadWithTheirParts) {
         ASSERT_EQ(system->channelRTs.size(), 2u);
         EXPECT_EQ(system->channelRTs[0].format, Platform::Gfx::Format::RGBA16F);
         EXPECT_EQ(system->channelRTs[1].readable, ParamState::All);
-        const auto emit = system->getExtend<ExtendEmitAll>();
-        ASSERT_TRUE(emit);
-        EXPECT_EQ(emit->state(), ParamState::Emit);
+        // The weather emits by time at the rate the environment sets; the others all at play.
+        const bool weather = std::string_view(name) == "rain" || std::string_view(name) == "snow";
+        if (weather) {
+            const auto emit = system->getExtend<ExtendEmitByTime>();
+            ASSERT_TRUE(emit);
+            EXPECT_EQ(emit->state(), ParamState::Update);
+            EXPECT_GT(emit->rateNum, 0);
+        } else {
+            const auto emit = system->getExtend<ExtendEmitAll>();
+            ASSERT_TRUE(emit);
+            EXPECT_EQ(emit->state(), ParamState::Emit);
+        }
         const auto velocity = system->getVariable<VariableSingle>("emitCenter");
         ASSERT_TRUE(velocity);
         EXPECT_EQ(velocity->format(), VariableFormat::Float4);
@@ -441,7 +453,16 @@ TEST(ParticleContent, TheAuthoredSystemsLoadWithTheirParts) {
         ASSERT_TRUE(render);
         EXPECT_EQ(render->meshDynamicType, MeshDynamicType::RegularPolygon);
         EXPECT_EQ(render->rangeInstance, glm::ivec2(0, -1));
-        // Without its shader the system refuses to start, as any system with passes.
+        // The environment's systems name their shaders and materials; without its shader a system
+        // refuses to start, as any system with passes.
+        const bool named = std::string_view(name) == "rain" || std::string_view(name) == "snow" || std::string_view(name) == "stars";
+        EXPECT_EQ(system->shader != nullptr, named);
+        EXPECT_EQ(render->mat != nullptr, named);
+        if (named) {
+            EXPECT_EQ(system->shader->findPass("Update"), 1) << "the basic shader's passes";
+            EXPECT_TRUE(render->mat->shader());
+            continue;
+        }
         TestSupport::LogCapture log;
         system->setPlaying(true);
         EXPECT_EQ(system->state(), State::None);
@@ -453,16 +474,24 @@ TEST(ParticleContent, TheAuthoredSystemsLoadWithTheirParts) {
     EXPECT_TRUE(festival->getVariable<VariableMatrix>("mtxP"));
     EXPECT_TRUE(festival->getVariable<VariableSingle>("ratio"));
     EXPECT_TRUE(festival->getVariable<VariableSingle>("enable"));
-    // Shooting stars come by time, in the update pass.
-    const auto shooting = library.loadAs<ParticleBasic>("assets/particles/shootingstars.json");
-    ASSERT_TRUE(shooting);
-    const auto byTime = shooting->getExtend<ExtendEmitByTime>();
-    ASSERT_TRUE(byTime);
-    EXPECT_EQ(byTime->state(), ParamState::Update);
-    EXPECT_EQ(byTime->rateNum, 3);
-    // The splashes only draw: no shader is needed, and the floor grid sets the renderer's count.
+    // Shooting stars only draw, flown by the environment's schedule through their material: up to
+    // three streaks, one until the schedule sets the count.
+    std::string shootingError;
+    const auto shooting = library.loadAs<ParticleBasic>("assets/particles/shootingstars.json", &shootingError);
+    ASSERT_TRUE(shooting) << shootingError;
+    EXPECT_EQ(shooting->computeMode, ParamState::Render);
+    ASSERT_EQ(shooting->renders.size(), 1u);
+    EXPECT_EQ(shooting->renders[0]->rangeInstance, glm::ivec2(0, 1));
+    ASSERT_TRUE(shooting->renders[0]->mat && shooting->renders[0]->mat->shader());
+    shooting->setPlaying(true);
+    EXPECT_EQ(shooting->state(), State::Playing);
+    shooting->dispose();
+    // The splashes only draw: no shader is needed, and the floor grid sets the renderer's count. The
+    // rain carries them as its dependency.
     const auto splash = library.loadAs<ParticleBasic>("assets/particles/rainsplash.json");
     ASSERT_TRUE(splash);
+    ASSERT_EQ(library.loadAs<ParticleBasic>("assets/particles/rain.json")->particleDependencies.size(), 1u);
+    EXPECT_EQ(library.loadAs<ParticleBasic>("assets/particles/rain.json")->particleDependencies[0], splash);
     EXPECT_EQ(splash->computeMode, ParamState::Render);
     ASSERT_TRUE(splash->getExtend<ExtendFillGridXZ>());
     EXPECT_FLOAT_EQ(splash->getExtend<ExtendFillGridXZ>()->cellSize, 0.3f);

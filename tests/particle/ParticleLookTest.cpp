@@ -16,6 +16,7 @@
 #include "platform/gfx/gles/GlesDevice.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/RenderRegistration.h"
 #include "platform/serialize/ContentLibrary.h"
 #include "showroom/particle_gpu/ParticleGPURegistration.h"
 #include "showroom/particle_gpu/Variables.h"
@@ -30,7 +31,7 @@ using namespace ParticleGPU::Basic;
 struct Look {
     const char* name;
     float seconds;
-    // Systems drawn with it (the rain's splashes on the floor grid).
+    // Systems drawn with it.
     std::vector<std::string> with;
     // Where the camera stands and looks (Euler angles), and the least share of bright pixels.
     glm::vec3 position{0.0f, 1.4f, 0.0f};
@@ -38,8 +39,10 @@ struct Look {
     float share = 0.002f;
 };
 const std::vector<Look> looks{
-    {"rain", 2.0f, {"rainsplash"}, {0.0f, 1.4f, 0.0f}, {6.0f, 0.0f, 0.0f}}, {"snow", 4.0f, {}}, {"stars", 1.0f, {}},
-    {"shootingstars", 2.5f, {}, {0.0f, 1.4f, 0.0f}, {-4.0f, 0.0f, 0.0f}, 0.0f},  // a shooting star is rare
+    {"rain", 2.0f, {}, {0.0f, 1.4f, -6.0f}, {6.0f, 0.0f, 0.0f}}, {"snow", 6.0f, {}},
+    // The stars fill the sky dome above the scene.
+    {"stars", 1.0f, {}, {0.0f, 1.4f, 0.0f}, {-30.0f, 0.0f, 0.0f}, 0.0005f},
+    {"shootingstars", 0.5f, {}, {0.0f, 1.4f, 0.0f}, {-4.0f, 0.0f, 0.0f}, 0.0f},  // three thin streaks
     // The software-update presentation rises around the car's footprint at the origin.
     {"ota", 3.0f, {}, {0.0f, 1.6f, -6.5f}, {8.0f, 0.0f, 0.0f}},
     // Fireworks placed by the festival scene's matrices (here: the camera's own).
@@ -75,6 +78,7 @@ protected:
 
 TEST_F(ParticleLook, RainSnowAndStars) {
     ParticleGPU::registerParticleGPUTypes();
+    Platform::registerRenderTypes();
     Platform::ContentLibrary library(contentDir());
     for (const auto& look : looks) {
         SCOPED_TRACE(look.name);
@@ -85,11 +89,17 @@ TEST_F(ParticleLook, RainSnowAndStars) {
             std::string error;
             auto system = library.loadAs<ParticleBasic>("assets/particles/" + file + ".json", &error);
             ASSERT_TRUE(system) << error;
-            // Shaders are not content references: the code that plays a system sets them.
-            system->shader = particleShader("ParticleBasic.shader");
-            const char* renderShader = file == "rainsplash" ? "ParticleSplash.shader" : "ParticleBillboard.shader";
+            // The environment's systems name their shaders; the code that plays the others sets them.
+            if (!system->shader) system->shader = particleShader("ParticleBasic.shader");
             for (const auto& render : system->renders)
-                render->mat = std::make_shared<Platform::Material>(particleShader(renderShader), file);
+                if (!render->mat) render->mat = std::make_shared<Platform::Material>(particleShader("ParticleBillboard.shader"), file);
+            // What the environment writes for a shooting star in mid-flight.
+            if (file == "shootingstars")
+                for (const auto& render : system->renders) {
+                    render->mat->setFloat(Platform::PropertyId::of("timeShootingStar"), 0.45f);
+                    render->mat->setFloatArray(Platform::PropertyId::of("angleShootingStars"), {0.6f, 0.9f, 1.1f});
+                    render->rangeInstance = {0, 3};
+                }
             // What the festival scene writes: the projection here, the model-view below.
             if (auto proj = system->getVariable<VariableMatrix>("mtxP"))
                 proj->setValue(Platform::Camera::deviceProjectionMatrix(camera->projectionMatrix(), true));

@@ -22,9 +22,11 @@ precision highp float;
 precision highp int;
 // Rain splashes on the floor grid of ExtendFillGridXZ: one flat quad per cell of the camera's view
 // wedge, instance 0 at the far edge ("numCell" cells up to the far row). Row k of the wedge holds
-// 2·q·k cells ("paramFillGrid0" = (direction r, skew t, q, 1/q)); rows step along (cos r, sin r) and
-// cells across it, scaled by "paramFillGrid1" (1, 1 for the axis wedges; the diagonal ones step one
-// cell in x and z per row and half that across). "idOffset" is the cell a little behind the camera.
+// 2·q·k cells ("paramFillGrid0" = (direction r, skew t, q, 1/q)); rows step along (cos r, sin r) by
+// "paramFillGrid1".x and cells across it by .y (1, 1 for the axis wedges; the diagonal ones step half
+// a cell in x and z per row, the spacing of diagonal lines, and one cell in x and z across, so that
+// their halved q still opens the wedge to the view; their skew's half a cell per row is taken off, so
+// that the wedge turns toward the view's own direction). "idOffset" is the cell a little behind the camera.
 // Each cell splashes `splashRate` times a second at a phase of its own.
 uniform mat4 _MatrixVP;
 uniform float time;
@@ -51,9 +53,10 @@ void main() {
     float cell = float(numCell - 1 - gl_InstanceID);
     // The row holding the cell: the largest k with k(k − 1)q <= cell.
     float k = floor((1.0 + sqrt(1.0 + 4.0 * cell / q)) * 0.5);
-    float across = cell - k * (k - 1.0) * q - k * q + paramFillGrid0.y * k;
-    vec2 dir = vec2(cos(paramFillGrid0.x), sin(paramFillGrid0.x)) * paramFillGrid1.y;
-    vec2 side = vec2(-sin(paramFillGrid0.x), cos(paramFillGrid0.x)) * paramFillGrid1.x;
+    float skew = paramFillGrid1.x < 0.9 ? paramFillGrid0.y - 0.5 : paramFillGrid0.y;
+    float across = cell - k * (k - 1.0) * q - k * q + skew * k;
+    vec2 dir = vec2(cos(paramFillGrid0.x), sin(paramFillGrid0.x)) * paramFillGrid1.x;
+    vec2 side = vec2(-sin(paramFillGrid0.x), cos(paramFillGrid0.x)) * paramFillGrid1.y;
     vec2 grid = floor(idOffset.xy + dir * k + side * across + 0.5);
     float h = hash(grid);
     float phase = fract(time * splashRate + h);
