@@ -5,6 +5,7 @@
 #include "showroom/scenes/SceneBlank.h"
 #include "showroom/scenes/SceneCharger.h"
 #include "showroom/scenes/SceneEnergyCenter.h"
+#include "showroom/scenes/SceneFestival.h"
 #include "showroom/scenes/SceneSkySystem.h"
 
 namespace Controller::App {
@@ -15,6 +16,7 @@ void registerSceneTypes() {
     Platform::TypeRegistry::add<SceneBlank>("SceneBlank");
     Platform::TypeRegistry::add<SceneCharger>("SceneCharger");
     Platform::TypeRegistry::add<SceneEnergyCenter>("SceneEnergyCenter");
+    Platform::TypeRegistry::add<SceneFestival>("SceneFestival");
 }
 
 }  // namespace Controller::App

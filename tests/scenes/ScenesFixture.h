@@ -3,16 +3,47 @@
 // recording device) in place of the stand-in, and the real page scenes, each with a backdrop renderer.
 // Everything is driven through the listener the host received.
 
+#include <map>
+#include <string>
+
 #include "AppFixture.h"
+#include "platform/render/Texture2D.h"
+#include "showroom/environment/IParticleSystem.h"
 #include "platform/render/Shader.h"
 #include "showroom/controller_app/Property.h"
 #include "showroom/controller_app/SceneMgr.h"
 #include "showroom/scenes/SceneBlank.h"
 #include "showroom/scenes/SceneCharger.h"
 #include "showroom/scenes/SceneEnergyCenter.h"
+#include "showroom/scenes/SceneFestival.h"
 #include "showroom/scenes/SceneSkySystem.h"
 
 namespace ScenesTest {
+
+// Records what a scene asks of its particle system, like the particle subsystem's state machine.
+class RecordingParticles : public Environment::IParticleSystem {
+public:
+    bool isPlaying() const override { return playing; }
+    void setPlaying(bool value) override {
+        if (value && !playing) ++starts;
+        playing = value;
+    }
+    void dispose() override {
+        playing = false;
+        ++disposals;
+    }
+    void setEmitRate(int) override {}
+    void setVariable(std::string_view key, float value) override { variables[std::string(key)] = value; }
+    void setVariableMatrix(std::string_view key, const glm::mat4& value) override { matrices[std::string(key)] = value; }
+    std::shared_ptr<Platform::Material> rendererMaterial() override { return nullptr; }
+    void setInstanceRange(int, int) override {}
+
+    bool playing = false;
+    int starts = 0;
+    int disposals = 0;
+    std::map<std::string, float> variables;
+    std::map<std::string, glm::mat4> matrices;
+};
 
 class ScenesFixture : public AppTest::AppFixture {
 public:
@@ -50,6 +81,16 @@ public:
             energyScene = scene.createObject("SceneEnergyCenter")->addComponent<Controller::App::SceneEnergyCenter>();
             energyScene->bg = backdrop("EnergyBG");
             main->sceneEnergyCenter = energyScene;
+
+            auto* festivalObject = scene.createObject("SceneFestival");
+            festivalObject->setActive(false);
+            festivalScene = festivalObject->addComponent<Controller::App::SceneFestival>();
+            festivalScene->matBG = std::make_shared<Platform::Material>(nullptr, "FestivalBG");
+            festivalScene->texDay = std::make_shared<Platform::Texture2D>(2, 2);
+            festivalScene->texNight = std::make_shared<Platform::Texture2D>(2, 2);
+            festivalScene->aspectBG = 0.5f;
+            festivalScene->particle = festivalParticles;
+            main->sceneFestival = festivalScene;
         };
     }
 
@@ -60,6 +101,8 @@ public:
     Controller::App::SceneCharger* chargerScene = nullptr;
     Controller::App::SceneBlank* blankScene = nullptr;
     Controller::App::SceneEnergyCenter* energyScene = nullptr;
+    Controller::App::SceneFestival* festivalScene = nullptr;
+    std::shared_ptr<RecordingParticles> festivalParticles = std::make_shared<RecordingParticles>();
 };
 
 }  // namespace ScenesTest
