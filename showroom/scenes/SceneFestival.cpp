@@ -135,7 +135,12 @@ void SceneFestival::onUpdateCamParam() {
     if (!cam) return;
     const float width = static_cast<float>(std::max(cam->pixelWidth(), 1));
     const float height = static_cast<float>(cam->pixelHeight());
-    if (matBG) matBG->setVector(Property::paramY, glm::vec4(height / width / aspectBG, cam->lensShift().y, 0.0f, 0.0f));
+    static const int aspectId = Platform::PropertyId::of("aspectBG");
+    if (matBG) {
+        matBG->setVector(Property::paramY, glm::vec4(height / width / aspectBG, cam->lensShift().y, 0.0f, 0.0f));
+        // The backdrop shader also needs the picture's own shape to crop it.
+        matBG->setFloat(aspectId, aspectBG);
+    }
     const float fov = m->views.empty() || !m->views[0] ? 30.0f : m->views[0]->fov;
     const float fovY = m->camController->getFovRaw(fov);
     mtxP_ = BuildPerspectiveWithLensShift(fovY, cam->aspect(), cam->nearClipPlane(), cam->farClipPlane(), cam->lensShift(), true);

@@ -1,0 +1,184 @@
+// The default scenes on the GLES device (llvmpipe, 320 × 180 unless SHOWROOM_SCENES_SIZE says
+// otherwise): the authored sky system behind the demo sedan, driven by the host's commands — noon, night
+// with rain, the festival backdrop — checked by measurable properties of the frames. The frames are
+// written as PNGs next to the test (SHOWROOM_SCENES_IMAGES: into that folder instead).
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "DemoBundles.h"
+#include "platform/assets/MaterialFile.h"
+#include "platform/core/Screen.h"
+#include "platform/gfx/gles/GlesDevice.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/RenderPipelineManager.h"
+#include "platform/render/RenderTargetIdentifier.h"
+#include "platform/render/Shader.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/Texture2D.h"
+#include "platform/serialize/CoreTypes.h"
+#include "showroom/scenes/SceneRegistration.h"
+#include "showroom/environment/SkyContent.h"
+#include "showroom/scenes/SceneFestival.h"
+#include "showroom/scenes/SceneSkySystem.h"
+
+namespace ScenesTest {
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::Gfx::Image;
+
+const fs::path contentRoot = APP_CONTENT;
+
+glm::ivec2 frameSize() {
+    if (const char* s = std::getenv("SHOWROOM_SCENES_SIZE")) {
+        int w = 0, h = 0;
+        if (std::sscanf(s, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) return {w, h};
+    }
+    return {320, 180};
+}
+
+float linearToGamma(float c) { return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f; }
+
+// The mean of a rectangle in 0..1 screen units (origin bottom left).
+glm::vec4 mean(const Image& image, float x0, float y0, float x1, float y1) {
+    glm::vec4 sum(0.0f);
+    int n = 0;
+    for (int y = int(y0 * image.height); y < int(y1 * image.height); ++y)
+        for (int x = int(x0 * image.width); x < int(x1 * image.width); ++x, ++n) sum += image.pixel(x, y);
+    return n ? sum / float(n) : sum;
+}
+float luminance(const glm::vec4& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+class ScenesGpu : public AppTest::AppFixture {
+public:
+    static void SetUpTestSuite() { AppTest::prepareDemoBundles(PLATE_ATLAS); }
+    static void TearDownTestSuite() { AppTest::removeDemoBundles(); }
+
+    ScenesGpu() {
+        authorScenes = [this] {
+            auto& scene = frames->scene();
+            std::string error;
+            Platform::registerCoreTypes();
+            Platform::registerRenderTypes();
+            Controller::App::registerSceneTypes();
+            auto sky = Environment::loadSkyContent(scene, contentRoot, Platform::shaderFolderLookup(contentRoot / "shaders"), error);
+            ASSERT_TRUE(sky) << error;
+            skySystem = sky->skySystem;
+            pipelineAsset->matBG = sky->matBackground;
+            pipelineAsset->shaderFillCache = Platform::Shader::loadFile(contentRoot / "shaders/pipeline/FillCache.shader");
+            skyScene = scene.createObject("SceneSkySystem")->addComponent<Controller::App::SceneSkySystem>();
+            skyScene->skySystem = skySystem;
+            main->sceneSkySystem = skyScene;
+            main->dirLights = {{-0.4f, 0.8f, 0.45f}};
+
+            auto* festivalObject = scene.createObject("SceneFestival");
+            festivalObject->setActive(false);
+            festival = festivalObject->addComponent<Controller::App::SceneFestival>();
+            festival->mesh = Platform::Primitives::quad();
+            festival->matBG = std::make_shared<Platform::Material>(
+                Platform::Shader::loadFile(contentRoot / "shaders/scenes/FestivalBackdrop.shader"), "FestivalBG");
+            festival->texDay = Platform::Texture2D::loadFile(contentRoot / "assets/scenes/festival_day.png");
+            festival->texNight = Platform::Texture2D::loadFile(contentRoot / "assets/scenes/festival_night.png");
+            ASSERT_TRUE(festival->texDay && festival->texNight);
+            festival->aspectBG = 2.0f;
+            festival->_colorAmbient = Platform::Color(0.35f, 0.3f, 0.32f, 1.0f);
+            main->sceneFestival = festival;
+        };
+    }
+
+    void SetUp() override {
+        size = frameSize();
+        std::string error;
+        Platform::Gfx::Gles::GlesDeviceConfig config;
+        config.screenSize = size;
+        device = Platform::Gfx::Gles::GlesDevice::create(config, error);
+        ASSERT_TRUE(device) << error;
+        Platform::Graphics::setDevice(device.get());
+        Platform::Screen::setSize(size.x, size.y);
+        AppFixture::SetUp();
+        pipelineAsset->isLazyRender = false;
+        Platform::RenderPipelineManager::attach(frames->player(), *device);
+        AppTest::serveDemoBundles(*this, server);
+        auto& view = *main->views[0];
+        view.origin = {0.0f, 0.65f, 0.0f};
+        view.yaw = 135.0f;
+        view.pitch = 6.0f;
+        view.posZ = -8.0f;
+        view.fov = 34.0f;
+        main->setView(Controller::App::ViewType::Default, false);
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        Platform::RenderPipelineManager::reset();
+        device.reset();
+    }
+
+    void loadCar() {
+        send("setAssetBundlePath", {server.origin() + "/Orvanta/AssetBundles/"});
+        ASSERT_EQ(send("setCar", {std::string("DemoSedan")}), AppTest::json(true, "setCar DemoSedan Success"));
+        ASSERT_TRUE(AppTest::waitForCallback(*this, "onLoadCarFinish"));
+        ASSERT_EQ(send("showCar"), AppTest::json(true, "showCar Success"));
+        ASSERT_TRUE(AppTest::waitForCallback(*this, "onCarAnimationFinish"));
+    }
+
+    Image shot(const std::string& name) {
+        frame(3);
+        Image image = Platform::Graphics::readPixels(Platform::RenderTargetIdentifier::cameraTarget());
+        const char* folder = std::getenv("SHOWROOM_SCENES_IMAGES");
+        Image shown = image;
+        for (int y = 0; y < shown.height; ++y)
+            for (int x = 0; x < shown.width; ++x) {
+                const glm::vec4 c = shown.pixel(x, y);
+                shown.setPixel(x, y, {linearToGamma(c.r), linearToGamma(c.g), linearToGamma(c.b), 1.0f});
+            }
+        std::string error;
+        const fs::path out = folder ? fs::path(folder) : fs::path(SCENES_FRAMES);
+        EXPECT_TRUE(shown.savePng(out / ("scenes-" + name + ".png"), error)) << error;
+        return image;
+    }
+
+    glm::ivec2 size;
+    std::unique_ptr<Platform::Gfx::Gles::GlesDevice> device;
+    Platform::BundleServer server;
+    Environment::SkySystem* skySystem = nullptr;
+    Controller::App::SceneSkySystem* skyScene = nullptr;
+    Controller::App::SceneFestival* festival = nullptr;
+};
+
+TEST_F(ScenesGpu, HostCommandsChangeTheDefaultScene) {
+    loadCar();
+    send("setTime", {0.5f, false});
+    const Image noon = shot("noon");
+    const glm::vec4 noonSky = mean(noon, 0.0f, 0.85f, 1.0f, 1.0f);
+    EXPECT_GT(noonSky.b, noonSky.r) << "a blue sky at noon";
+    EXPECT_GT(luminance(noonSky), 0.15f);
+
+    send("setTime", {0.0f, false});
+    send("setRainy", {1.0f, false});
+    frame(4);
+    const Image night = shot("night-rain");
+    const glm::vec4 nightSky = mean(night, 0.0f, 0.85f, 1.0f, 1.0f);
+    EXPECT_LT(luminance(nightSky), 0.25f * luminance(noonSky)) << "the night sky is dark";
+    EXPECT_TRUE(skyScene->isEffect());
+
+    send("setRainy", {0.0f, false});
+    send("setTime", {0.75f, false});
+    EXPECT_EQ(send("setDefaultScene", {1}), AppTest::json(true, "setDefaultScene SpringFestival Success"));
+    frame(4);
+    const Image evening = shot("festival-night");
+    send("setTime", {0.5f, false});
+    frame(2);
+    const Image day = shot("festival-day");
+    // The top of the frame shows the pictures' skies: deep blue by night, light blue by day.
+    const glm::vec4 dayTop = mean(day, 0.0f, 0.9f, 1.0f, 1.0f);
+    const glm::vec4 nightTop = mean(evening, 0.0f, 0.9f, 1.0f, 1.0f);
+    EXPECT_GT(dayTop.b, dayTop.r);
+    EXPECT_GT(luminance(dayTop), 3.0f * luminance(nightTop));
+    // The car stands in front of the backdrop: the centre differs from the picture's edge colours.
+    EXPECT_GT(glm::length(glm::vec3(mean(day, 0.45f, 0.3f, 0.55f, 0.45f)) - glm::vec3(dayTop)), 0.05f);
+}
+
+}  // namespace
+}  // namespace ScenesTest
