@@ -8,7 +8,7 @@
 
 #include "AppFixture.h"
 #include "platform/render/Texture2D.h"
-#include "showroom/environment/IParticleSystem.h"
+#include "EnvironmentFixture.h"
 #include "platform/render/Shader.h"
 #include "showroom/controller_app/Property.h"
 #include "showroom/controller_app/SceneMgr.h"
@@ -20,28 +20,10 @@
 
 namespace ScenesTest {
 
-// Records what a scene asks of its particle system, like the particle subsystem's state machine.
-class RecordingParticles : public Environment::IParticleSystem {
+// The environment's recording particle system, which also keeps the matrix variables.
+class RecordingParticles : public EnvironmentTest::FakeParticles {
 public:
-    bool isPlaying() const override { return playing; }
-    void setPlaying(bool value) override {
-        if (value && !playing) ++starts;
-        playing = value;
-    }
-    void dispose() override {
-        playing = false;
-        ++disposals;
-    }
-    void setEmitRate(int) override {}
-    void setVariable(std::string_view key, float value) override { variables[std::string(key)] = value; }
     void setVariableMatrix(std::string_view key, const glm::mat4& value) override { matrices[std::string(key)] = value; }
-    std::shared_ptr<Platform::Material> rendererMaterial() override { return nullptr; }
-    void setInstanceRange(int, int) override {}
-
-    bool playing = false;
-    int starts = 0;
-    int disposals = 0;
-    std::map<std::string, float> variables;
     std::map<std::string, glm::mat4> matrices;
 };
 
