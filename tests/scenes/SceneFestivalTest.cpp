@@ -7,6 +7,7 @@
 #include "ScenesFixture.h"
 #include "platform/core/PropertyId.h"
 #include "platform/core/Screen.h"
+#include "showroom/scenes/SceneContent.h"
 #include "showroom/controller_app/EffectMgr.h"
 #include "showroom/controller_app/LightMgr.h"
 #include "showroom/xrp/RenderProxyMgr.h"
@@ -149,6 +150,32 @@ TEST_F(Festival, PipelineLiveWhileTheEffectRuns) {
     send("setDefaultScene", {0});
     frame(2);
     EXPECT_FLOAT_EQ(extraTime(), 0.5f);
+}
+
+}  // namespace ScenesTest
+
+namespace ScenesTest {
+
+// A content folder without the festival pictures is refused with the file named; nothing reaches the
+// scene.
+TEST(DefaultSceneContent, MissingPicturesAreNamed) {
+    Platform::Log::setConsoleOutput(false);
+    const auto folder = std::filesystem::temp_directory_path() / ("showroom-scenes-empty-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    Platform::Scene scene;
+    std::string error;
+    const auto scenes = Controller::App::loadDefaultScenes(
+        scene, folder, Platform::shaderFolderLookup(std::filesystem::path(APP_CONTENT) / "shaders"), nullptr, error);
+    EXPECT_FALSE(scenes);
+    EXPECT_NE(error.find("festival_day.png"), std::string::npos) << error;
+    EXPECT_EQ(scene.find("SceneSkySystem"), nullptr);
+    std::string unknown;
+    EXPECT_FALSE(Controller::App::loadDefaultScenes(scene, folder, [](std::string_view name, std::string& e) {
+        e = "no shader " + std::string(name);
+        return std::shared_ptr<Platform::Shader>();
+    }, nullptr, unknown));
+    EXPECT_EQ(unknown, "no shader Showroom/Scenes/FestivalBackdrop");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace ScenesTest

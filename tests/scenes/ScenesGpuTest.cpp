@@ -1,7 +1,8 @@
 // The default scenes on the GLES device (llvmpipe, 320 × 180 unless SHOWROOM_SCENES_SIZE says
 // otherwise): the authored sky system behind the demo sedan, driven by the host's commands — noon, night
 // with rain, the festival backdrop — checked by measurable properties of the frames. The frames are
-// written as PNGs next to the test (SHOWROOM_SCENES_IMAGES: into that folder instead).
+// written as PNGs next to the test (SHOWROOM_SCENES_IMAGES: into that folder instead). The scenes come
+// from the content folder as the module loads them (loadDefaultScenes).
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,15 +12,13 @@
 #include "platform/core/Screen.h"
 #include "platform/gfx/gles/GlesDevice.h"
 #include "platform/render/Graphics.h"
-#include "platform/render/Primitives.h"
 #include "platform/render/RenderPipelineManager.h"
 #include "platform/render/RenderTargetIdentifier.h"
 #include "platform/render/Shader.h"
 #include "platform/render/RenderTypes.h"
-#include "platform/render/Texture2D.h"
 #include "platform/serialize/CoreTypes.h"
+#include "showroom/scenes/SceneContent.h"
 #include "showroom/scenes/SceneRegistration.h"
-#include "showroom/environment/SkyContent.h"
 #include "showroom/scenes/SceneFestival.h"
 #include "showroom/scenes/SceneSkySystem.h"
 
@@ -63,28 +62,15 @@ public:
             Platform::registerCoreTypes();
             Platform::registerRenderTypes();
             Controller::App::registerSceneTypes();
-            auto sky = Environment::loadSkyContent(scene, contentRoot, Platform::shaderFolderLookup(contentRoot / "shaders"), error);
-            ASSERT_TRUE(sky) << error;
-            skySystem = sky->skySystem;
-            pipelineAsset->matBG = sky->matBackground;
+            auto scenes = Controller::App::loadDefaultScenes(scene, contentRoot, Platform::shaderFolderLookup(contentRoot / "shaders"),
+                                                             main, error);
+            ASSERT_TRUE(scenes) << error;
+            skySystem = scenes->skySystem;
+            skyScene = scenes->skyScene;
+            festival = scenes->festival;
+            pipelineAsset->matBG = scenes->matBackground;
             pipelineAsset->shaderFillCache = Platform::Shader::loadFile(contentRoot / "shaders/pipeline/FillCache.shader");
-            skyScene = scene.createObject("SceneSkySystem")->addComponent<Controller::App::SceneSkySystem>();
-            skyScene->skySystem = skySystem;
-            main->sceneSkySystem = skyScene;
             main->dirLights = {{-0.4f, 0.8f, 0.45f}};
-
-            auto* festivalObject = scene.createObject("SceneFestival");
-            festivalObject->setActive(false);
-            festival = festivalObject->addComponent<Controller::App::SceneFestival>();
-            festival->mesh = Platform::Primitives::quad();
-            festival->matBG = std::make_shared<Platform::Material>(
-                Platform::Shader::loadFile(contentRoot / "shaders/scenes/FestivalBackdrop.shader"), "FestivalBG");
-            festival->texDay = Platform::Texture2D::loadFile(contentRoot / "assets/scenes/festival_day.png");
-            festival->texNight = Platform::Texture2D::loadFile(contentRoot / "assets/scenes/festival_night.png");
-            ASSERT_TRUE(festival->texDay && festival->texNight);
-            festival->aspectBG = 2.0f;
-            festival->_colorAmbient = Platform::Color(0.35f, 0.3f, 0.32f, 1.0f);
-            main->sceneFestival = festival;
         };
     }
 
