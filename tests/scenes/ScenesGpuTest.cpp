@@ -15,6 +15,7 @@
 #include "platform/render/RenderPipelineManager.h"
 #include "platform/render/RenderTargetIdentifier.h"
 #include "platform/render/Shader.h"
+#include "showroom/car_rp/CarPipeline.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/serialize/CoreTypes.h"
 #include "showroom/scenes/SceneContent.h"
@@ -164,6 +165,62 @@ TEST_F(ScenesGpu, HostCommandsChangeTheDefaultScene) {
     EXPECT_GT(luminance(dayTop), 3.0f * luminance(nightTop));
     // The car stands in front of the backdrop: the centre differs from the picture's edge colours.
     EXPECT_GT(glm::length(glm::vec3(mean(day, 0.45f, 0.3f, 0.55f, 0.45f)) - glm::vec3(dayTop)), 0.05f);
+}
+
+// With lazy rendering: after each command the pipeline goes back to Still once nothing moves; while
+// rain falls or the festival effect runs the effect manager's extra time applies (4 s here), so the
+// pipeline stays live at least that long after the change.
+class ScenesGpuLazy : public ScenesGpu {
+public:
+    void SetUp() override {
+        ScenesGpu::SetUp();
+        pipelineAsset->isLazyRender = true;
+    }
+    static CarRP::ERenderState state() {
+        auto* pipeline = CarRP::CarPipeline::Instance();
+        return pipeline ? pipeline->renderState() : CarRP::ERenderState::Dynamic;
+    }
+    // Frames until the pipeline is still, or -1 after `limit` frames.
+    int framesUntilStill(int limit = 120) {
+        for (int i = 1; i <= limit; ++i) {
+            frame();
+            if (state() == CarRP::ERenderState::Still) return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(ScenesGpuLazy, StillAfterChangesLiveWhileEffectsRun) {
+    loadCar();
+    send("setRenderExtraTime", {0.0f, 4.0f});
+    ASSERT_GT(framesUntilStill(), 0) << "after the car was shown";
+    struct Case {
+        const char* command;
+        std::vector<Platform::HostValue> args;
+        bool effect;
+    };
+    const std::vector<Case> cases{
+        {"setTime", {0.3f, true}, false},     {"setCloudy", {0.5f, true}, false}, {"setYin", {0.3f, false}, false},
+        {"setSun", {false}, false},           {"setRainy", {0.8f, true}, true},   {"setRainy", {0.0f, false}, false},
+        {"setSnowy", {0.6f, false}, true},    {"setSnowy", {0.0f, false}, false}, {"setDefaultScene", {1}, true},
+        {"setDefaultScene", {0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        send(c.command, c.args);
+        frame();
+        EXPECT_NE(state(), CarRP::ERenderState::Still) << "the change renders live";
+        EXPECT_FLOAT_EQ(extraTime(), c.effect ? 4.0f : 0.0f);
+        const int frames = framesUntilStill();
+        ASSERT_GT(frames, 0) << "still again";
+        if (c.effect) {
+            EXPECT_GE(static_cast<float>(frames) * AppTest::frameTime, 4.0f) << "live for the effect's extra time";
+        }
+        for (int i = 0; i < 4; ++i) {
+            frame();
+            EXPECT_EQ(state(), CarRP::ERenderState::Still) << "nothing moves, frame " << i;
+        }
+    }
 }
 
 }  // namespace
