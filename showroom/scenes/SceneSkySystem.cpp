@@ -35,19 +35,21 @@ void SceneSkySystem::fields(Platform::FieldVisitor& v) {
     field(v, "skySystem", skySystem);
 }
 
+SceneSkySystem::SceneSkySystem()
+    : animCloudy_(std::make_unique<Common::Tools::AnimEx>(
+          [this](Tools::Anim& anim) {
+              if (anim.state() == Tools::AnimState::Update && skySystem) skySystem->cloud.setDensity(anim.progress());
+          },
+          durationWeather)),
+      animYin_(std::make_unique<Common::Tools::AnimEx>(
+          [this](Tools::Anim& anim) {
+              if (anim.state() == Tools::AnimState::Update && skySystem) skySystem->yin.setDensity(anim.progress());
+          },
+          durationWeather)) {}
+
 void SceneSkySystem::setup(Main* main) {
     ADefaultScene::setup(main);
     mainLive_ = main;
-    animCloudy_ = std::make_unique<Common::Tools::AnimEx>(
-        [this](Tools::Anim& anim) {
-            if (anim.state() == Tools::AnimState::Update && skySystem) skySystem->cloud.setDensity(anim.progress());
-        },
-        durationWeather);
-    animYin_ = std::make_unique<Common::Tools::AnimEx>(
-        [this](Tools::Anim& anim) {
-            if (anim.state() == Tools::AnimState::Update && skySystem) skySystem->yin.setDensity(anim.progress());
-        },
-        durationWeather);
     if (skySystem) {
         animCloudy_->setProgress(skySystem->cloud.density(), false);
         animYin_->setProgress(skySystem->yin.density(), false);
@@ -57,8 +59,8 @@ void SceneSkySystem::setup(Main* main) {
 
 void SceneSkySystem::onDestroy() {
     unsubscribe();
-    if (animCloudy_) animCloudy_->Dispose();
-    if (animYin_) animYin_->Dispose();
+    animCloudy_->Dispose();
+    animYin_->Dispose();
 }
 
 void SceneSkySystem::updateTime(Tools::Anim& anim) {

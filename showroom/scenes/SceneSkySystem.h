@@ -25,6 +25,8 @@ public:
     // Azimuth of the light ahead of the camera's yaw (36 degrees).
     static constexpr float yawOffset = 0.6283185f;
 
+    // The cloud and overcast tweens exist from construction, so the weather commands always have them.
+    SceneSkySystem();
     ~SceneSkySystem() override;
     std::string typeName() const override { return "SceneSkySystem"; }
     void fields(Platform::FieldVisitor& v) override;
