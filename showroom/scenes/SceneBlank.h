@@ -4,12 +4,11 @@
 // values. Main thread only.
 
 #include "platform/render/MeshRenderer.h"
-#include "showroom/environment/ILightProcessData.h"
-#include "showroom/scenes/AScene.h"
+#include "showroom/scenes/APageSceneLight.h"
 
 namespace Controller::App {
 
-class SceneBlank : public AScene, public Environment::ILightProcessData {
+class SceneBlank : public APageSceneLight {
 public:
     std::string typeName() const override { return "SceneBlank"; }
     void fields(Platform::FieldVisitor& v) override;
@@ -17,8 +16,6 @@ public:
     void processAnim(Tools::Anim& anim) override;
     void updateTheme() override;
 
-    float density() const override { return AScene::density(); }
-    void setDensity(float value) override { AScene::setDensity(value); }
     glm::vec3 dirDirect() const override { return _dirDirect; }
     Platform::Color colorDirect() const override { return _colorDirect; }
     Platform::Color colorAmbient() const override { return _colorAmbient; }

@@ -5,13 +5,12 @@
 
 #include "platform/render/AnimationCurve.h"
 #include "platform/render/MeshRenderer.h"
-#include "showroom/environment/ILightProcessData.h"
-#include "showroom/scenes/AScene.h"
+#include "showroom/scenes/APageSceneLight.h"
 #include "showroom/tools/XTimer.h"
 
 namespace Controller::App {
 
-class SceneCharger : public AScene, public ISceneCharger, public Environment::ILightProcessData {
+class SceneCharger : public APageSceneLight, public ISceneCharger {
 public:
     static constexpr float cycle = 5.0f;
     // Height of the cable's rest point that "lineOffset" is measured from.
@@ -25,8 +24,6 @@ public:
     void updateTheme() override;
     void setCharger(Common::Car::Side side, std::int32_t state) override;
 
-    float density() const override { return AScene::density(); }
-    void setDensity(float value) override { AScene::setDensity(value); }
     glm::vec3 dirDirect() const override;
     Platform::Color colorDirect() const override;
     Platform::Color colorAmbient() const override;
