@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include <glm/mat4x4.hpp>
+
 #include "platform/render/Material.h"
 
 namespace Environment {
@@ -25,6 +27,8 @@ public:
     virtual void setEmitRate(int rate) = 0;
     // The single-value variable `key` (VariableSingle); nothing without one.
     virtual void setVariable(std::string_view key, float value) = 0;
+    // The matrix variable `key` (VariableMatrix); nothing without one.
+    virtual void setVariableMatrix(std::string_view, const glm::mat4&) {}
 
     // The first renderer's material, or none.
     virtual std::shared_ptr<Platform::Material> rendererMaterial() = 0;

@@ -12,6 +12,7 @@
 #include "RuntimeTest.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,6 +226,7 @@ public:
         main->sceneCharger = charger;
         main->sceneBlank = blank;
         main->sceneEnergyCenter = energy;
+        if (authorScenes) authorScenes();
 
         // The car trigger: a sphere around the car's place at the orbit point.
         carTrigger = scene.createObject("CarTrigger")->addComponent<XInput::TriggerSphere>();
@@ -299,6 +301,8 @@ public:
 
     // Persisted values present before the module starts; derived fixtures fill it in their constructor.
     std::vector<std::pair<std::string, int>> storedSettings;
+    // Replaces scene stand-ins with real scenes before the module starts; derived fixtures set it.
+    std::function<void()> authorScenes;
     std::filesystem::path settingsFile;
     std::shared_ptr<Platform::Settings> settings;
     std::unique_ptr<TestSupport::DispatcherFrames> frames;
