@@ -166,9 +166,9 @@ TEST_F(ScenesGpu, HostCommandsChangeTheDefaultScene) {
     EXPECT_GT(glm::length(glm::vec3(mean(day, 0.45f, 0.3f, 0.55f, 0.45f)) - glm::vec3(dayTop)), 0.05f);
 }
 
-// With lazy rendering: after each command the pipeline goes back to Still once nothing moves; while
-// rain falls or the festival effect runs the effect manager's extra time applies (4 s here), so the
-// pipeline stays live at least that long after the change.
+// With lazy rendering: after each command the pipeline goes back to Still once nothing moves. Falling rain
+// or snow keeps it live for as long as it falls; the festival effect gets the effect manager's extra time
+// (4 s here), so the pipeline stays live at least that long after the change.
 class ScenesGpuLazy : public ScenesGpu {
 public:
     void SetUp() override {
@@ -197,12 +197,14 @@ TEST_F(ScenesGpuLazy, StillAfterChangesLiveWhileEffectsRun) {
         const char* command;
         std::vector<Platform::HostValue> args;
         bool effect;
+        bool falling;
     };
     const std::vector<Case> cases{
-        {"setTime", {0.3f, true}, false},     {"setCloudy", {0.5f, true}, false}, {"setYin", {0.3f, false}, false},
-        {"setSun", {false}, false},           {"setRainy", {0.8f, true}, true},   {"setRainy", {0.0f, false}, false},
-        {"setSnowy", {0.6f, false}, true},    {"setSnowy", {0.0f, false}, false}, {"setDefaultScene", {1}, true},
-        {"setDefaultScene", {0}, false},
+        {"setTime", {0.3f, true}, false, false},  {"setCloudy", {0.5f, true}, false, false},
+        {"setYin", {0.3f, false}, false, false},  {"setSun", {false}, false, false},
+        {"setRainy", {0.8f, true}, true, true},   {"setRainy", {0.0f, false}, false, false},
+        {"setSnowy", {0.6f, false}, true, true},  {"setSnowy", {0.0f, false}, false, false},
+        {"setDefaultScene", {1}, true, false},    {"setDefaultScene", {0}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -210,6 +212,14 @@ TEST_F(ScenesGpuLazy, StillAfterChangesLiveWhileEffectsRun) {
         frame();
         EXPECT_NE(state(), CarRP::ERenderState::Still) << "the change renders live";
         EXPECT_FLOAT_EQ(extraTime(), c.effect ? 4.0f : 0.0f);
+        if (c.falling) {
+            // Twice the extra time: still live, the drops keep moving.
+            for (int i = 0; static_cast<float>(i) * AppTest::frameTime < 8.0f; ++i) {
+                frame();
+                ASSERT_NE(state(), CarRP::ERenderState::Still) << "live while it falls, frame " << i;
+            }
+            continue;
+        }
         const int frames = framesUntilStill();
         ASSERT_GT(frames, 0) << "still again";
         if (c.effect) {
