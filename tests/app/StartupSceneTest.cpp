@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "DispatcherFrames.h"
+#include "RuntimeTest.h"
 #include "platform/core/Log.h"
 #include "platform/core/Player.h"
 #include "platform/core/Scene.h"
@@ -34,7 +35,10 @@ glm::vec3 eye(const XInput::CamPreset& v, float posZ) {
     return v.origin + XInput::CamController::orbitRotation(v.yaw, v.pitch, v.roll) * glm::vec3(0.0f, 0.0f, posZ);
 }
 
-TEST(StartupContent, ViewPresetsKeepTheCarInView) {
+// Each test starts from a fresh runtime: the start-up scene registers the bridge and the pipeline.
+class StartupContent : public TestSupport::RuntimeTest {};
+
+TEST_F(StartupContent, ViewPresetsKeepTheCarInView) {
     Controller::App::registerAppTypes();
     Platform::ContentLibrary library(content);
     std::string error;
@@ -74,10 +78,7 @@ TEST(StartupContent, ViewPresetsKeepTheCarInView) {
     }
 }
 
-TEST(StartupContent, TheSceneLoadsAndStartsMain) {
-    for (const char* stack : {"assets/fxDefault.json", "assets/fxSimple.json"})
-        if (!std::filesystem::exists(content / stack)) GTEST_SKIP() << stack << " is authored with the effect stacks";
-    Platform::Log::setConsoleOutput(false);
+TEST_F(StartupContent, TheSceneLoadsAndStartsMain) {
     Controller::App::registerAppTypes();
     auto host = std::make_shared<Platform::InProcessHost>();
     host->defineClass(std::string(Controller::App::API_Bridge::hostClassName), {"setListenerAndroid_Lmuex", "onGameReady", "onSetViewFinish"});
@@ -102,7 +103,6 @@ TEST(StartupContent, TheSceneLoadsAndStartsMain) {
         main->setFX(false);
         EXPECT_EQ(main->carPipelineAsset->postProcessingAsset, main->fxSimple);
     }
-    Platform::HostBridge::setCurrent(nullptr);
 }
 
 }  // namespace

@@ -126,10 +126,9 @@ protected:
         Platform::Screen::setSize(config.screenSize.x, config.screenSize.y);
     }
     void TearDown() override {
-        ParticleScene::TearDown();
         if (device)
             for (const auto& d : device->diagnostics()) ADD_FAILURE() << Platform::Gfx::toString(d.kind) << ": " << d.message;
-        Platform::Graphics::setDevice(nullptr);
+        ParticleScene::TearDown();
     }
 
     std::unique_ptr<Platform::Gfx::Gles::GlesDevice> device;
