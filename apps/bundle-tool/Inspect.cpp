@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "apps/bundle-tool/ToolTypes.h"
+#include "apps/bundle-tool/ToolRegistration.h"
 #include "showroom/controller/IVersion.h"
 #include "platform/assets/AssetBundleSet.h"
 #include "platform/core/ModuleConfig.h"

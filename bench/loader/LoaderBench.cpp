@@ -7,7 +7,7 @@
 
 #include "apps/bundle-tool/PackCar.h"
 #include "apps/bundle-tool/PackLighting.h"
-#include "apps/bundle-tool/ToolTypes.h"
+#include "apps/bundle-tool/ToolRegistration.h"
 #include "apps/demo-cars/DemoCars.h"
 #include "showroom/controller_app/LoaderOuterController.h"
 #include "platform/assets/server/BundleServer.h"

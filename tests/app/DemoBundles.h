@@ -10,7 +10,7 @@
 #include "AppFixture.h"
 #include "apps/bundle-tool/PackCar.h"
 #include "apps/bundle-tool/PackLighting.h"
-#include "apps/bundle-tool/ToolTypes.h"
+#include "apps/bundle-tool/ToolRegistration.h"
 #include "apps/demo-cars/DemoCars.h"
 #include "platform/assets/server/BundleServer.h"
 #include "platform/gfx/Image.h"

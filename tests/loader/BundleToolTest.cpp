@@ -20,7 +20,7 @@
 #include "apps/bundle-tool/Inspect.h"
 #include "apps/bundle-tool/PackCar.h"
 #include "apps/bundle-tool/PackLighting.h"
-#include "apps/bundle-tool/ToolTypes.h"
+#include "apps/bundle-tool/ToolRegistration.h"
 #include "apps/demo-cars/DemoCars.h"
 #include "showroom/common/AMain.h"
 #include "showroom/controller_app/LoaderOuterController.h"

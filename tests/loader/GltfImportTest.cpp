@@ -21,7 +21,7 @@
 #include "apps/bundle-tool/GltfModel.h"
 #include "apps/bundle-tool/MaterialMapping.h"
 #include "apps/bundle-tool/PackCar.h"
-#include "apps/bundle-tool/ToolTypes.h"
+#include "apps/bundle-tool/ToolRegistration.h"
 #include "platform/assets/AssetBundleSet.h"
 #include "showroom/controller/CarController.h"
 #include "platform/core/Log.h"

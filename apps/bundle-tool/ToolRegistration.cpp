@@ -1,4 +1,4 @@
-#include "apps/bundle-tool/ToolTypes.h"
+#include "apps/bundle-tool/ToolRegistration.h"
 
 #include "showroom/controller/ControllerRegistration.h"
 #include "platform/serialize/CoreRegistration.h"
