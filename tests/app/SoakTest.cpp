@@ -3,7 +3,7 @@
 // now and then its cache cleared, over and over. Every answer must be valid, every load must finish,
 // and resident memory and open file descriptors (read from /proc/self) must stay flat after warm-up.
 //
-// N comes from SHOWROOM_SOAK_FRAMES (scripts/reliability.sh runs 100 000); by default 2 000, and 300
+// N comes from SHOWROOM_SOAK_FRAMES (scripts/reliability.sh runs 100 000); by default 2 000, and 1 000
 // under ThreadSanitizer. Figures are printed every 10 000 frames (every quarter of a shorter run).
 
 #include <atomic>
@@ -30,7 +30,7 @@ namespace AppTest {
 namespace {
 
 #if defined(__SANITIZE_THREAD__)
-constexpr int defaultFrames = 300;
+constexpr int defaultFrames = 1000;
 #else
 constexpr int defaultFrames = 2000;
 #endif
@@ -68,21 +68,16 @@ struct Sample {
     int descriptors;
 };
 
-class Soak : public AppFixture {
+class Soak : public ServedDemoBundles {
 public:
-    static void SetUpTestSuite() { prepareDemoBundles(); }
-    static void TearDownTestSuite() { removeDemoBundles(); }
     void SetUp() override {
-        AppFixture::SetUp();
-        serveDemoBundles(*this, server);
+        ServedDemoBundles::SetUp();
         Platform::sampleInputEachFrame(frames->player());
     }
     void TearDown() override {
         Platform::Input::main().reset();
-        AppFixture::TearDown();
+        ServedDemoBundles::TearDown();
     }
-
-    Platform::BundleServer server;
 };
 
 // A random touch as a host's UI thread delivers it: fingers 0-2 going down, moving, resting, lifting or
