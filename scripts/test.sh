@@ -16,8 +16,8 @@ cmake --build --preset tsan -j "$jobs" --target concurrency_tests
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --output-on-failure -j "$jobs" -L concurrency "$@")
 
-# The bundle readers' libFuzzer targets, 10 s each (full runs only, not for a label subset);
-# scripts/reliability.sh runs them longer.
+# The libFuzzer targets (bundle readers and the listener), 8 s each (full runs only, not for a label
+# subset); scripts/reliability.sh runs them longer.
 if [ $# -eq 0 ]; then
-  bash scripts/fuzz.sh 10
+  bash scripts/fuzz.sh 8
 fi

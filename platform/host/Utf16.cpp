@@ -99,4 +99,12 @@ std::string utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
+std::string toValidUtf8(std::string_view text) {
+    // Valid UTF-8 has one encoding per code point, so decoding and encoding again keeps it byte for byte.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) appendUtf8(out, decodeUtf8(text, i));
+    return out;
+}
+
 }  // namespace Platform

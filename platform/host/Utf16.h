@@ -9,5 +9,7 @@ namespace Platform {
 
 std::u16string utf8ToUtf16(std::string_view text);
 std::string utf16ToUtf8(std::u16string_view text);
+// The same text with every malformed UTF-8 sequence replaced by U+FFFD; valid text is returned unchanged.
+std::string toValidUtf8(std::string_view text);
 
 }  // namespace Platform

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/host/Utf16.h"
+
 namespace APIBridgeBuilder {
 
 namespace {
@@ -39,7 +41,8 @@ std::string ResultMessage::ToString() const {
     std::string out;
     out.reserve(32 + message.size());
     out += result ? R"({"result":true,"message":")" : R"({"result":false,"message":")";
-    appendEscaped(out, message);
+    // Host texts may arrive as any bytes; the answer stays valid JSON (UTF-8) whatever they hold.
+    appendEscaped(out, Platform::toValidUtf8(message));
     out += "\"}";
     return out;
 }

@@ -10,7 +10,7 @@ struct ResultMessage {
     ResultMessage(bool result, std::string message);
 
     // {"result":<true|false>,"message":"<message as a JSON string>"} with no white space. Control characters
-    // are escaped; every other byte, UTF-8 text included, is copied unchanged.
+    // are escaped; malformed UTF-8 becomes U+FFFD; every other byte, UTF-8 text included, is copied unchanged.
     std::string ToString() const;
 
     bool result;

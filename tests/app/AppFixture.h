@@ -137,9 +137,10 @@ public:
 class AppFixture : public TestSupport::RuntimeTest {
 public:
     void SetUp() override {
+        // Outside a test (the listener fuzz target) the file is named after the process alone.
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
         settingsFile = std::filesystem::temp_directory_path() /
-                       ("showroom-app-" + std::to_string(::getpid()) + "-" +
-                        testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
+                       ("showroom-app-" + std::to_string(::getpid()) + "-" + (test ? test->name() : "run") + ".json");
         std::filesystem::remove(settingsFile);
         settings = std::make_shared<Platform::Settings>(settingsFile);
         for (const auto& [key, value] : storedSettings) settings->setInt(key, value);

@@ -58,6 +58,19 @@ inline void serveDemoBundles(AppFixture& fixture, Platform::BundleServer& server
     loader->setCacheFolder(demoBundles() / ("cache-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name())));
 }
 
+// An AppFixture whose loader fetches the packed demo bundles from a loopback server of its own.
+class ServedDemoBundles : public AppFixture {
+public:
+    static void SetUpTestSuite() { prepareDemoBundles(); }
+    static void TearDownTestSuite() { removeDemoBundles(); }
+    void SetUp() override {
+        AppFixture::SetUp();
+        serveDemoBundles(*this, server);
+    }
+
+    Platform::BundleServer server;
+};
+
 // Frames until `method` has reached the host `count` times, at most 60 s of real time.
 inline bool waitForCallback(AppFixture& fixture, const std::string& method, std::size_t count = 1) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -14,17 +14,9 @@
 namespace AppTest {
 namespace {
 
-class HostSession : public AppFixture {
+class HostSession : public ServedDemoBundles {
 public:
-    static void SetUpTestSuite() { prepareDemoBundles(); }
-    static void TearDownTestSuite() { removeDemoBundles(); }
-    void SetUp() override {
-        AppFixture::SetUp();
-        serveDemoBundles(*this, server);
-    }
     bool waitFor(const std::string& method, std::size_t count = 1) { return waitForCallback(*this, method, count); }
-
-    Platform::BundleServer server;
 };
 
 TEST_F(HostSession, LoadShowDriveRemoveAndClear) {

@@ -45,4 +45,35 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"slashAndDelete", true, "a/b\x7f", "{\"result\":true,\"message\":\"a/b\x7f\"}"}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
+// A host text of arbitrary bytes (a native caller, a cut text) still gives valid JSON: each malformed
+// sequence becomes U+FFFD, the valid characters around it stay.
+struct BrokenCase {
+    const char* name;
+    std::string message;
+    std::string expectedMessage;
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
+class ResultMessageBrokenText : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(ResultMessageBrokenText, StaysValidJson) {
+    const BrokenCase& c = GetParam();
+    const std::string text = ResultMessage(false, c.message).ToString();
+    const auto parsed = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << text;
+    EXPECT_EQ(parsed.at("message").get<std::string>(), c.expectedMessage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, ResultMessageBrokenText,
+    testing::Values(BrokenCase{"loneContinuation", "setCar \x80 Success", "setCar \uFFFD Success"},
+                    BrokenCase{"cutCharacter", "\xE4\xBA", "\uFFFD\uFFFD"},
+                    BrokenCase{"overlongSlash", "a\xC0\xAF" "b", "a\uFFFD\uFFFDb"},
+                    BrokenCase{"surrogate", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+                    BrokenCase{"beyondUnicode", "\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+                    BrokenCase{"invalidLead", "\xFF\xFE", "\uFFFD\uFFFD"},
+                    BrokenCase{"validAround", "京\xFF" "A", "京\uFFFDA"}),
+    [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
