@@ -11,6 +11,7 @@
 
 #include "apps/preview/PreviewOptions.h"
 #include "apps/preview/PreviewSession.h"
+#include "apps/showroom-run/ScriptCommand.h"
 #include "platform/gfx/gles/GlesDevice.h"
 
 namespace {
@@ -76,6 +77,7 @@ int preview(const PreviewOptions& options) {
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (!args.empty() && args.front() == "script") return Showroom::Run::scriptMain(args, std::cout, std::cerr);
     const auto parsed = Showroom::Preview::parseRunArguments(args);
     if (parsed.help) {
         std::cout << Showroom::Preview::runUsage();
