@@ -41,7 +41,8 @@ bool answerMatches(const std::string& answer, const std::string& expect) {
 
 class Run {
 public:
-    Run(ScriptTarget& target, const RunOptions& options) : target_(target), options_(options), frameTime_(options.frameTime) {}
+    Run(ScriptTarget& target, const RunOptions& options)
+        : target_(target), options_(options), recorder_(options.recorder), frameTime_(options.frameTime) {}
 
     RunResult go(const Script& script) {
         printCallbacks();
@@ -50,6 +51,7 @@ public:
             if (!execute(step)) break;
         }
         result_.frames = frame_;
+        if (recorder_) recorder_->flush();
         if (result_.error.empty()) result_.ok = true;
         return result_;
     }
@@ -72,9 +74,11 @@ private:
             const auto& call = calls[seen_];
             if (call.method == listenerSetter) {
                 if (!call.args.empty())
-                    if (const auto* p = std::get_if<std::shared_ptr<Platform::HostProxy>>(&call.args[0])) listener_ = *p;
+                    if (const auto* p = std::get_if<std::shared_ptr<Platform::HostProxy>>(&call.args[0]))
+                        listener_ = recorder_ ? recorder_->wrap(*p) : *p;
                 continue;
             }
+            if (recorder_) recorder_->callback(call.method);
             std::string args;
             for (const auto& a : call.args) args += (args.empty() ? "" : ", ") + firstLine(a);
             print("callback " + call.method + "(" + args + ")");
@@ -82,6 +86,7 @@ private:
     }
 
     void frame(float dt) {
+        if (recorder_) recorder_->frame(dt);
         target_.step(dt);
         ++frame_;
         printCallbacks();
@@ -119,6 +124,7 @@ private:
     }
 
     void inject(std::int32_t finger, Platform::TouchPhase phase, const glm::vec2& p) {
+        if (recorder_) recorder_->touch(finger, phase, p);
         Platform::Input::main().injectTouch(finger, phase, p);
     }
 
@@ -144,6 +150,7 @@ private:
         if (!folder.empty() && !fs::is_directory(folder, ec)) return fail("shot " + path.string() + ": no folder " + folder.string());
         std::string error;
         if (!target_.saveFrame(path, error)) return fail("shot " + path.string() + ": " + error);
+        if (recorder_) recorder_->shot(step.file);
         print("line " + std::to_string(step.line) + ": shot " + path.string());
         return true;
     }
@@ -184,6 +191,7 @@ private:
 
     ScriptTarget& target_;
     const RunOptions& options_;
+    std::shared_ptr<ScriptRecorder> recorder_;
     float frameTime_;
     int frame_ = 0;
     int line_ = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "apps/script/Script.h"
+#include "apps/script/ScriptRecorder.h"
 #include "platform/host/HostProxy.h"
 #include "platform/host/InProcessHost.h"
 
@@ -36,6 +37,8 @@ struct RunOptions {
     float frameTime = 1.0f / 30.0f;
     // Relative shot files are written under this folder (the caller's working folder when empty).
     std::filesystem::path baseFolder;
+    // Records the run as a script of its own (commands, touches, frames, shots); none when null.
+    std::shared_ptr<ScriptRecorder> recorder;
 };
 
 struct RunResult {

@@ -1,6 +1,8 @@
 #include "apps/showroom-run/ScriptSession.h"
 
 #include <system_error>
+
+#include <glm/geometric.hpp>
 #include <vector>
 
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "platform/host/HostBridge.h"
 #include "platform/host/InProcessHost.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderPipelineManager.h"
 #include "platform/render/RenderTargetIdentifier.h"
@@ -27,6 +30,7 @@
 #include "showroom/controller_app/LoaderOuterController.h"
 #include "showroom/controller_app/Main.h"
 #include "showroom/fx/FXTypes.h"
+#include "showroom/xrp/LightSystem.h"
 #include "showroom/xrp/LightingTypes.h"
 #include "showroom/xrp/ReflectionSystem.h"
 #include "showroom/xrp/XRPTypes.h"
@@ -125,6 +129,17 @@ bool ScriptSession::start(const Setup& setup, std::string& error) {
     fs::remove_all(s.cacheFolder, ec);
     loader->setCacheFolder(s.cacheFolder);
 
+    // Until the sky and festival scenes are authored nothing lights the car: the key light and ambient
+    // of the preview, over a plain dark grey.
+    XRP::LightSystem::setDirDirect(glm::normalize(glm::vec3(-0.4f, 0.8f, 0.45f)));
+    XRP::LightSystem::setColorDirect(Platform::Color(1.0f, 0.97f, 0.92f, 1.0f));
+    XRP::LightSystem::setColorAmbient(Platform::Color(0.32f, 0.34f, 0.38f, 1.0f));
+    if (auto* camera = s.scene.find(Platform::Camera::mainCameraName)) {
+        if (auto* c = camera->getComponent<Platform::Camera>()) {
+            c->setClearFlags(Platform::CameraClearFlags::SolidColor);
+            c->setBackgroundColor(Platform::Color(0.18f, 0.19f, 0.21f, 1.0f));
+        }
+    }
     Platform::RenderPipelineManager::setActiveAsset(main->carPipelineAsset);
     Platform::RenderPipelineManager::attach(s.player, *s.device);
     s.attached = true;

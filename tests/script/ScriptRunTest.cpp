@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Image.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -121,6 +123,44 @@ TEST_F(ScriptRun, BadCommandLines) {
         EXPECT_EQ(o.code, c.code);
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     }
+}
+
+// A session with a load, commands, a drag and a pinch and two frame times, recorded while it runs; the
+// recording replayed in a fresh process writes the same frames, pixel for pixel.
+TEST_F(ScriptRun, RecordedSessionReplaysToTheSameFrames) {
+    fs::create_directories(folder / "replay");
+    const Outcome recorded = run(
+        "setCar \"DemoSedan\" => ok\nwait onLoadCarFinish 120\nshowCar => ok\nwait onCarAnimationFinish 10\n"
+        "setDoor 0 1 => ok\ndrag 100 90 220 80 4\nsleep 0.5\nshot a.png\n"
+        "setCarPaint 1\nframetime 0.05\npinch 160 90 60 140 3\nframes 6\nshot b.png\n",
+        "s.txt --record=replay/rec.txt");
+    ASSERT_EQ(recorded.code, 0) << recorded.err;
+    const std::string script = readAll(folder / "replay" / "rec.txt");
+    EXPECT_NE(script.find("wait onLoadCarFinish"), std::string::npos) << script;
+    EXPECT_NE(script.find("touch 1 down"), std::string::npos) << script;
+    EXPECT_NE(script.find("frametime 0.05"), std::string::npos) << script;
+
+    const std::string command = "cd '" + (folder / "replay").string() + "' && ASAN_OPTIONS=detect_leaks=0 '" + std::string(SHOWROOM_RUN) +
+                                "' script rec.txt > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readAll(folder / "replay" / "err.txt");
+    for (const char* name : {"a.png", "b.png"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        const auto first = Platform::Gfx::Image::load(folder / name, error);
+        ASSERT_FALSE(first.empty()) << error;
+        const auto again = Platform::Gfx::Image::load(folder / "replay" / name, error);
+        ASSERT_FALSE(again.empty()) << error;
+        ASSERT_EQ(first.width, again.width);
+        ASSERT_EQ(first.height, again.height);
+        int differing = 0;
+        for (int y = 0; y < first.height; ++y)
+            for (int x = 0; x < first.width; ++x)
+                if (first.pixel(x, y) != again.pixel(x, y)) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+    // The two frames differ: the replay did not just write one picture twice.
+    EXPECT_NE(readAll(folder / "a.png"), readAll(folder / "b.png"));
 }
 
 }  // namespace
