@@ -1,5 +1,6 @@
 #include "apps/showroom-run/ScriptSession.h"
 
+#include <cstdlib>
 #include <system_error>
 
 #include <glm/geometric.hpp>
@@ -73,6 +74,15 @@ bool ScriptSession::start(const Setup& setup, std::string& error) {
     FX::registerFXTypes();
     Common::Car::registerCarContentTypes();
 
+    // A folder named by the environment must exist: a typo would otherwise fall back to the defaults.
+    for (const char* var : {"SHOWROOM_BUNDLE_DIR", "SHOWROOM_CONTENT_DIR"}) {
+        const char* value = std::getenv(var);
+        std::error_code ec;
+        if (value && *value && !fs::is_directory(value, ec)) {
+            error = std::string(var) + " names '" + value + "', which is not a folder";
+            return false;
+        }
+    }
     const auto module = Platform::ModuleConfig::desktopDefaults();
     if (module.contentFolder.empty()) {
         error = "no built-in content folder (set SHOWROOM_CONTENT_DIR to the source tree's content/)";
