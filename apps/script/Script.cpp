@@ -375,6 +375,12 @@ std::string formatValue(const Platform::HostValue& value) {
     return "null";
 }
 
+std::string answerText(const Platform::HostValue& answer) {
+    if (const auto* b = std::get_if<bool>(&answer)) return *b ? "true" : "false";
+    if (const auto* s = std::get_if<std::string>(&answer)) return *s;
+    return "<" + std::string(Platform::hostTypeName(answer)) + ">";
+}
+
 ParseResult parseScript(std::string_view text) {
     ParseResult result;
     Script script;

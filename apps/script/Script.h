@@ -72,4 +72,8 @@ std::optional<std::string> commandSignature(std::string_view command);
 // A host value as the script writes it: 3, 0.5, true, "text" (quoted, with \" and \\ escaped).
 std::string formatValue(const Platform::HostValue& value);
 
+// A command's answer as the script compares it: the JSON text, or "true"/"false" for isCarReady; other
+// values as "<type>".
+std::string answerText(const Platform::HostValue& answer);
+
 }  // namespace Showroom::Script

@@ -34,12 +34,6 @@ Step frameTimeStep(float dt) {
     return step;
 }
 
-std::string answerText(const Platform::HostValue& answer) {
-    if (const auto* b = std::get_if<bool>(&answer)) return *b ? "true" : "false";
-    if (const auto* s = std::get_if<std::string>(&answer)) return *s;
-    return {};
-}
-
 }  // namespace
 
 ScriptRecorder::ScriptRecorder(std::ostream& out, float frameTime) : out_(out), frameTime_(frameTime) {
@@ -74,8 +68,7 @@ void ScriptRecorder::command(std::string_view name, std::span<const Platform::Ho
     step.kind = Step::Kind::Command;
     step.name = std::string(name);
     step.args.assign(args.begin(), args.end());
-    const std::string text = answerText(answer);
-    if (!text.empty()) step.expect = text;
+    if (std::holds_alternative<bool>(answer) || std::holds_alternative<std::string>(answer)) step.expect = answerText(answer);
     std::lock_guard lock(mutex_);
     // Only the 42 commands are lines of a script; anything else the host tried is a comment.
     if (!commandSignature(name)) {

@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 // The listener interface's methods are called by the host on this object.
 constexpr const char* listenerSetter = "setListenerAndroid_Lmuex";
 
-std::string answerText(const Platform::HostValue& answer) {
-    if (const auto* b = std::get_if<bool>(&answer)) return *b ? "true" : "false";
-    if (const auto* s = std::get_if<std::string>(&answer)) return *s;
-    return "<" + std::string(Platform::hostTypeName(answer)) + ">";
-}
-
 // A callback argument as printed: texts up to their first line break (stack traces are long).
 std::string firstLine(const Platform::HostValue& value) {
     if (const auto* s = std::get_if<std::string>(&value)) {

@@ -2,30 +2,22 @@
 // names the tool, a flag's value may follow '=' or a blank, and bad arguments exit 2 with the problem on
 // stderr and nothing written.
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using ToolTest::Outcome;
+using ToolTest::readAll;
 
 class CommandLine : public testing::Test {
 public:
@@ -36,16 +28,7 @@ public:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    // Runs `command` in the test's folder (a shell line: the tool's quoted path and its arguments).
-    Outcome run(const std::string& command) {
-        const std::string line = "cd '" + folder.string() + "' && ASAN_OPTIONS=detect_leaks=0 " + command + " > out.txt 2> err.txt";
-        const int status = std::system(line.c_str());
-        Outcome o;
-        o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        o.out = readAll(folder / "out.txt");
-        o.err = readAll(folder / "err.txt");
-        return o;
-    }
+    Outcome run(const std::string& command) { return ToolTest::runIn(folder, command); }
 
     fs::path folder;
 };

@@ -2,17 +2,15 @@
 // device (llvmpipe, 320x180), each with its exit code, its printed answers and callbacks, and the message
 // that names the failing line.
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "ToolRun.h"
 
 #include "platform/gfx/Image.h"
 
@@ -20,16 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using ToolTest::Outcome;
+using ToolTest::readAll;
 
 class ScriptRun : public testing::Test {
 public:
@@ -46,14 +36,7 @@ public:
         {
             std::ofstream(folder / "s.txt", std::ios::binary) << text;
         }
-        const std::string command = "cd '" + folder.string() + "' && ASAN_OPTIONS=detect_leaks=0 '" + std::string(SHOWROOM_RUN) +
-                                    "' script " + args + " > out.txt 2> err.txt";
-        const int status = std::system(command.c_str());
-        Outcome o;
-        o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        o.out = readAll(folder / "out.txt");
-        o.err = readAll(folder / "err.txt");
-        return o;
+        return ToolTest::runIn(folder, "'" + std::string(SHOWROOM_RUN) + "' script " + args);
     }
 
     fs::path folder;
@@ -140,10 +123,8 @@ TEST_F(ScriptRun, RecordedSessionReplaysToTheSameFrames) {
     EXPECT_NE(script.find("touch 1 down"), std::string::npos) << script;
     EXPECT_NE(script.find("frametime 0.05"), std::string::npos) << script;
 
-    const std::string command = "cd '" + (folder / "replay").string() + "' && ASAN_OPTIONS=detect_leaks=0 '" + std::string(SHOWROOM_RUN) +
-                                "' script rec.txt > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readAll(folder / "replay" / "err.txt");
+    const Outcome replayed = ToolTest::runIn(folder / "replay", "'" + std::string(SHOWROOM_RUN) + "' script rec.txt");
+    ASSERT_EQ(replayed.code, 0) << replayed.err;
     for (const char* name : {"a.png", "b.png"}) {
         SCOPED_TRACE(name);
         std::string error;
