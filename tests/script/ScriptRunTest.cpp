@@ -113,7 +113,7 @@ TEST_F(ScriptRun, BadCommandLines) {
 TEST_F(ScriptRun, RecordedSessionReplaysToTheSameFrames) {
     fs::create_directories(folder / "replay");
     const Outcome recorded = run(
-        "setCar \"DemoSedan\" => ok\nwait onLoadCarFinish 120\nshowCar => ok\nwait onCarAnimationFinish 10\n"
+        "setCar \"DemoSedan\" => ok\nwait onLoadCarFinish 120\nshowCar => ok\nwait onCarAnimationFinish\n"
         "setDoor 0 1 => ok\ndrag 100 90 220 80 4\nsleep 0.5\nshot a.png\n"
         "setCarPaint 1\nframetime 0.05\npinch 160 90 60 140 3\nframes 6\nshot b.png\n",
         "s.txt --record=replay/rec.txt");
