@@ -43,7 +43,7 @@ namespace fs = std::filesystem;
 struct ScriptSession::State {
     std::unique_ptr<Platform::Gfx::Gles::GlesDevice> device;
     std::shared_ptr<Platform::InProcessHost> host = std::make_shared<Platform::InProcessHost>();
-    Platform::BundleServer server;
+    std::unique_ptr<Platform::BundleServer> server;
     fs::path cacheFolder;
     Platform::Scene scene;
     Platform::Player player{scene};
@@ -103,7 +103,8 @@ bool ScriptSession::start(const Setup& setup, std::string& error) {
         error = "cannot read the version of " + (bundles / "common.ab").string() + ": " + error;
         return false;
     }
-    if (!Showroom::Preview::BuiltinBundles::serve(s.server, bundles, error)) return false;
+    s.server = std::make_unique<Platform::BundleServer>();
+    if (!Showroom::Preview::BuiltinBundles::serve(*s.server, bundles, error)) return false;
 
     Platform::Gfx::Gles::GlesDeviceConfig config;
     config.screenSize = setup.size;
@@ -133,7 +134,7 @@ bool ScriptSession::start(const Setup& setup, std::string& error) {
         return false;
     }
     loader->versionAsset = version;
-    loader->setPath(s.server.origin() + Showroom::Preview::BuiltinBundles::serverPath);
+    loader->setPath(s.server->origin() + Showroom::Preview::BuiltinBundles::serverPath);
     s.cacheFolder = module.cacheFolder / ("script-" + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove_all(s.cacheFolder, ec);
