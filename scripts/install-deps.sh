@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libzip-dev libtinygltf-dev libstb-dev libspng-dev zlib1g-dev libwebp-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libsdl2-dev libcpp-httplib-dev
+  libsdl2-dev libcpp-httplib-dev libcli11-dev
   openjdk-17-jdk-headless
   glslang-tools xvfb libx11-dev fonts-wqy-zenhei
   clang-14 libclang-rt-14-dev

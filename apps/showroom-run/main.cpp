@@ -11,9 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/cli/ToolCommandLine.h"
 #include "apps/frame-writer/FrameWriter.h"
 #include "apps/preview/PreviewOptions.h"
 #include "apps/preview/PreviewSession.h"
+#include "apps/showroom-run/ScriptCommand.h"
 #include "platform/core/Transform.h"
 #include "platform/gfx/gles/GlesDevice.h"
 #include "platform/render/Camera.h"
@@ -110,6 +112,11 @@ int preview(const PreviewOptions& options) {
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args.front() == "--version") {
+        std::cout << "showroom-run " << Showroom::Cli::version() << "\n";
+        return 0;
+    }
+    if (!args.empty() && args.front() == "script") return Showroom::Run::scriptMain(args, std::cout, std::cerr);
     const auto parsed = Showroom::Preview::parseRunArguments(args);
     if (parsed.help) {
         std::cout << Showroom::Preview::runUsage();

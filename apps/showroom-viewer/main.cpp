@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/cli/ToolCommandLine.h"
 #include "apps/preview/PreviewOptions.h"
 #include "apps/preview/PreviewSession.h"
 #include "apps/showroom-viewer/ViewerWindow.h"
@@ -91,6 +92,10 @@ int view(const PreviewOptions& options) {
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args.front() == "--version") {
+        std::cout << "showroom-viewer " << Showroom::Cli::version() << "\n";
+        return 0;
+    }
     const auto parsed = Showroom::Preview::parseViewerArguments(args);
     if (parsed.help) {
         std::cout << Showroom::Preview::viewerUsage();

@@ -196,3 +196,12 @@ TEST_F(WebRequestTest, ATransferAboveTheSpeedFloorStillEndsAtTheDeadline) {
 }
 
 }  // namespace
+
+// A server destroyed right after it was made (a tool that fails its start-up checks) goes away: before
+// the server waited for its listen loop, a stop could come first and the destructor hung.
+TEST(BundleServerLifetime, StopsRightAfterStarting) {
+    for (int i = 0; i < 50; ++i) {
+        Platform::BundleServer server;
+        ASSERT_TRUE(server.running()) << server.error();
+    }
+}

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 namespace Platform {
 
@@ -102,6 +103,11 @@ BundleServer::BundleServer() : server_(std::make_unique<httplib::Server>()) {
         return;
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop() before the listen loop runs is lost and the destructor would wait forever: the server is
+    // handed out only once it listens.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 BundleServer::~BundleServer() {

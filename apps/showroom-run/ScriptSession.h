@@ -1,0 +1,42 @@
+#pragma once
+// The module as `showroom-run script` runs it: the start-up scene (Main and its managers, the loader, the
+// camera) on an offscreen GLES device, the in-process host that receives the listener and the callbacks,
+// and the built-in bundles on a loopback server, to which the loader points until a script sets its own
+// bundle path. One session per process at a time (the pipeline and the bridge are process-wide).
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "apps/script/ScriptRunner.h"
+
+namespace Showroom::Run {
+
+class ScriptSession final : public Script::ScriptTarget {
+public:
+    struct Setup {
+        glm::ivec2 size{320, 180};
+        // Built-in bundles; empty: BuiltinBundles::findFolder.
+        std::filesystem::path bundleFolder;
+    };
+
+    ScriptSession();
+    ~ScriptSession() override;
+    ScriptSession(const ScriptSession&) = delete;
+    ScriptSession& operator=(const ScriptSession&) = delete;
+
+    // False with `error` naming what is missing (the device, content, bundles, the server).
+    bool start(const Setup& setup, std::string& error);
+
+    Platform::InProcessHost& host() override;
+    void step(float dt) override;
+    bool saveFrame(const std::filesystem::path& path, std::string& error) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace Showroom::Run
