@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ModuleConfig.h"
 #include "platform/core/Player.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/gfx/gles/GlesDevice.h"
@@ -47,7 +48,6 @@ struct ScriptSession::State {
     fs::path cacheFolder;
     Platform::Scene scene;
     Platform::Player player{scene};
-    bool attached = false;
 };
 
 ScriptSession::ScriptSession() : state_(std::make_unique<State>()) {}
@@ -55,11 +55,8 @@ ScriptSession::ScriptSession() : state_(std::make_unique<State>()) {}
 ScriptSession::~ScriptSession() {
     if (auto* main = state_->scene.find("Main"))
         if (auto* loader = main->getComponent<Controller::App::LoaderOuterController>()) loader->stopLoading();
-    if (state_->attached) Platform::RenderPipelineManager::reset();
-    Platform::RenderPipelineManager::setActiveAsset(nullptr);
-    XRP::ReflectionSystem::reset();
-    Platform::Input::main().reset();
-    Platform::HostBridge::setCurrent(nullptr);
+    // The pipeline, the reflections, the input and the host are the runtime's: one reset gives them back.
+    Platform::Runtime::current().reset();
     if (!state_->cacheFolder.empty()) {
         std::error_code ec;
         fs::remove_all(state_->cacheFolder, ec);
@@ -153,7 +150,6 @@ bool ScriptSession::start(const Setup& setup, std::string& error) {
     }
     Platform::RenderPipelineManager::setActiveAsset(main->carPipelineAsset);
     Platform::RenderPipelineManager::attach(s.player, *s.device);
-    s.attached = true;
     Platform::Input::main().reset();
     Platform::sampleInputEachFrame(s.player);
     // The first frame starts Main, which registers the listener and sends onGameReady.
