@@ -417,7 +417,7 @@ struct PingPongCase {
 };
 void PrintTo(const PingPongCase& c, std::ostream* os) { *os << c.name; }
 
-class WriterPingPong : public FxRecording, public ::testing::WithParamInterface<PingPongCase> {};
+class WriterPingPongOverFrames : public FxRecording, public ::testing::WithParamInterface<PingPongCase> {};
 
 const std::string S = screen;
 const PingPongCase pingPongCases[] = {
@@ -426,13 +426,13 @@ const PingPongCase pingPongCases[] = {
     {"ThreeWritersTheLastClipped", "faS", {"Uber>_UberTex", "FXAA>_TempTex", "FXColorAdjust>_UberTex", "FX Copy>" + S, "FXSharpen>" + S}},
     {"ThreeClippedWriters", "FAS", {"Uber>_UberTex", "FXAA>_TempTex", "FXColorAdjust>_UberTex", "FX Copy>" + S, "FXSharpen>" + S}},
 };
-INSTANTIATE_TEST_SUITE_P(Stacks, WriterPingPong, ::testing::ValuesIn(pingPongCases),
+INSTANTIATE_TEST_SUITE_P(Stacks, WriterPingPongOverFrames, ::testing::ValuesIn(pingPongCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The stack leaves "_MainTex" naming its last source, a temporary of that frame. A draw in the next frame
 // whose material leaves "_MainTex" unset (as the reflection filter and the car shaders do) must get the
 // shader's default, not a target that no longer exists.
-TEST_P(WriterPingPong, EveryFrameRunsTheSameTargetsAndLeavesNoTemporaryBehind) {
+TEST_P(WriterPingPongOverFrames, EveryFrameRunsTheSameTargetsAndLeavesNoTemporaryBehind) {
     const auto& c = GetParam();
     auto proxyObject = scene.createObject("Proxy");
     proxyObject->transform().setPosition({0.0f, 0.0f, 5.0f});
