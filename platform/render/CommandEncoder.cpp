@@ -93,6 +93,16 @@ void CommandEncoder::finishPass() {
 void CommandEncoder::endFrame() {
     finishPass();
     closeSamples("the end of the frame");
+    // Globals naming this frame's temporaries ("_MainTex" after a full-screen pass, a bloom level) would
+    // dangle into the next frame, where a draw whose own values leave that sampler unset would reach them.
+    std::vector<int> stale;
+    for (const auto& [id, value] : globals_.values().values()) {
+        const auto* target = std::get_if<RenderTargetIdentifier>(&value);
+        if (target && target->kind() == RenderTargetIdentifier::Kind::Temporary &&
+            temporaries_.count(target->temporaryId()))
+            stale.push_back(id);
+    }
+    for (int id : stale) globals_.values().remove(id);
     temporaries_.clear();
     hasTarget_ = false;
 }

@@ -45,8 +45,9 @@ public:
     void encode(const std::vector<RenderCommand::Any>& commands);
     // Ends an open pass.
     void finishPass();
-    // Forgets the temporary targets (their handles went stale at the end of the frame) and closes the
-    // profiling samples left open (a warning each), so that device groups stay balanced.
+    // Forgets the temporary targets (their handles went stale at the end of the frame) and the globals
+    // that name them, and closes the profiling samples left open (a warning each), so that device groups
+    // stay balanced.
     void endFrame();
     // Closes the samples left open, naming `when` in the warnings.
     void closeSamples(const char* when);

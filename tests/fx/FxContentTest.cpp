@@ -81,6 +81,7 @@ TEST_F(FxContent, ShaderFilesAreSharedAssetsOfTheLibrary) {
     const auto missing = library.load("shaders/pipeline/NoSuch.shader");
     EXPECT_FALSE(missing);
     EXPECT_NE(missing.error.find("not found"), std::string::npos) << missing.error;
+    log.clear();  // the missing file's error is the one expected
 }
 
 TEST(FxContentErrors, ABrokenShaderFileFailsTheStackWithTheFileNamed) {

@@ -2,6 +2,7 @@
 // The effect stack on the recording device: one frame of a stack from "_CameraColorTexture", and the load
 // actions of the passes; a fixture with a game camera, a stack with the authored uber and copy shaders,
 // modules with materials of the authored shaders, and what the device recorded, by material and target.
+// Device diagnostics and logged errors fail every test of the fixture.
 
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
 #include "RuntimeTest.h"
 
 #include "showroom/fx/PostProcessingAsset.h"
@@ -38,16 +40,18 @@ inline std::shared_ptr<Platform::Shader> shader(const std::string& file) {
     return s;
 }
 
-// One frame on `device`: "_CameraColorTexture" of `size` cleared to black, then the stack from it into
-// `dst` (which may be "_CameraColorTexture" itself).
+// One frame on `device`: "_CameraColorTexture" of `size` cleared to black, a full-screen draw of
+// `backdrop` into it when given, then the stack from it into `dst` (which may be "_CameraColorTexture" itself).
 inline void renderStackFrame(Platform::Gfx::RecordingDevice& device, Platform::Camera& camera, FX::PostProcessingAsset& fx,
-                             glm::ivec2 size, const Platform::RenderTargetIdentifier& dst, int frame) {
+                             glm::ivec2 size, const Platform::RenderTargetIdentifier& dst, int frame,
+                             const std::shared_ptr<Platform::Material>& backdrop = nullptr) {
     Platform::RenderTextureDescriptor desc(size.x, size.y, Platform::Gfx::Format::RGBA16F, 0);
     const Platform::RenderTargetIdentifier src(XRP::PropertyXRP::rt);
     Platform::CommandBuffer cmd("FX");
     cmd.getTemporaryRT(XRP::PropertyXRP::rt, desc);
     cmd.setRenderTarget(src);
     cmd.clearRenderTarget(true, true, Platform::Color(0, 0, 0, 1));
+    if (backdrop) cmd.drawFullscreen(backdrop);
     fx.render(cmd, camera, desc, src, dst, false);
     cmd.releaseTemporaryRT(XRP::PropertyXRP::rt);
     Platform::RenderContext context(device);
@@ -79,8 +83,11 @@ protected:
         fx->matUber = std::make_shared<Platform::Material>(shader("FXUber.shader"), "Uber");
         fx->shaderCopy = shader("FXCopy.shader");
     }
+    // Device refusals and the errors the encoder logs instead of passing a draw on (an unknown temporary)
+    // both fail the test.
     void TearDown() override {
         for (const auto& d : device.diagnostics()) ADD_FAILURE() << d.message;
+        for (const auto& e : log.errors()) ADD_FAILURE() << e;
         RuntimeTest::TearDown();
     }
 
@@ -125,6 +132,7 @@ protected:
     }
     Names loadsOf(const std::string& material) const { return colourLoads(device, material); }
 
+    TestSupport::LogCapture log;
     Platform::Gfx::RecordingDevice device{{320, 180}};
     Platform::Scene scene;
     Platform::Camera* camera = nullptr;

@@ -3,6 +3,7 @@
 // clip steps, sample spreads), the clip margins of the writers, and the grading table baked only when
 // its settings change.
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -404,6 +405,65 @@ TEST_F(FxRecording, GradingTableIsBakedOnceAndAgainOnlyAfterAChange) {
     grading->lut->release();
     renderStack();
     EXPECT_EQ(bakes(), 1u) << "a lost table is made and baked again";
+}
+
+// --- writers' ping-pong over several frames -----------------------------------------------------------
+
+// Writers in list order ('F' FXAA, 'A' colour adjustment, 'S' sharpening); a capital letter clips.
+struct PingPongCase {
+    const char* name;
+    std::string writers;
+    Names drawn;  // one frame's draws after the backdrop, by material and target
+};
+void PrintTo(const PingPongCase& c, std::ostream* os) { *os << c.name; }
+
+class WriterPingPongOverFrames : public FxRecording, public ::testing::WithParamInterface<PingPongCase> {};
+
+const std::string S = screen;
+const PingPongCase pingPongCases[] = {
+    {"TwoWriters", "fs", {"Uber>_UberTex", "FXAA>_TempTex", "FXSharpen>" + S}},
+    {"TwoClippedWriters", "FS", {"Uber>_UberTex", "FXAA>_TempTex", "FX Copy>" + S, "FXSharpen>" + S}},
+    {"ThreeWritersTheLastClipped", "faS", {"Uber>_UberTex", "FXAA>_TempTex", "FXColorAdjust>_UberTex", "FX Copy>" + S, "FXSharpen>" + S}},
+    {"ThreeClippedWriters", "FAS", {"Uber>_UberTex", "FXAA>_TempTex", "FXColorAdjust>_UberTex", "FX Copy>" + S, "FXSharpen>" + S}},
+};
+INSTANTIATE_TEST_SUITE_P(Stacks, WriterPingPongOverFrames, ::testing::ValuesIn(pingPongCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The stack leaves "_MainTex" naming its last source, a temporary of that frame. A draw in the next frame
+// whose material leaves "_MainTex" unset (as the reflection filter and the car shaders do) must get the
+// shader's default, not a target that no longer exists.
+TEST_P(WriterPingPongOverFrames, EveryFrameRunsTheSameTargetsAndLeavesNoTemporaryBehind) {
+    const auto& c = GetParam();
+    auto proxyObject = scene.createObject("Proxy");
+    proxyObject->transform().setPosition({0.0f, 0.0f, 5.0f});
+    proxyObject->addComponent<XRP::RenderProxy>()->vs = {{-1.0f, -0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}};
+    for (char w : c.writers) {
+        const bool clip = std::isupper(static_cast<unsigned char>(w)) != 0;
+        switch (std::tolower(static_cast<unsigned char>(w))) {
+        case 'f': add<FX::ModuleFXAA>("FXAA.shader")->isClip = clip; break;
+        case 'a': add<FX::ModuleColorAdjust>("FXColorAdjust.shader")->isClip = clip; break;
+        default: add<FX::ModuleSharpen>("FXSharpen.shader")->isClip = clip; break;
+        }
+    }
+    const auto backdrop = std::make_shared<Platform::Material>(shader("FXCopy.shader"), "Backdrop");
+    Names expected{"Backdrop>_CameraColorTexture"};
+    expected.insert(expected.end(), c.drawn.begin(), c.drawn.end());
+    const std::string lastSource = c.writers.size() % 2 == 0 ? "_TempTex" : "_UberTex";
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        device.clearRecords();
+        renderStackFrame(device, *camera, *fx, {320, 180}, Platform::RenderTargetIdentifier::cameraTarget(), frameIndex++, backdrop);
+        EXPECT_EQ(drawList(), expected);
+        const auto sharpen = drawsOf("FXSharpen");
+        ASSERT_EQ(sharpen.size(), 1u);
+        EXPECT_EQ(sharpen[0]->textures.at("_MainTex"), lastSource);
+        const auto drawn = drawsOf("Backdrop");
+        ASSERT_EQ(drawn.size(), 1u);
+        const std::string sampled = drawn[0]->textures.at("_MainTex");
+        EXPECT_TRUE(sampled != "_TempTex" && sampled != "_UberTex") << "the backdrop sampled " << sampled;
+        EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+        EXPECT_TRUE(device.diagnostics().empty()) << device.diagnostics().front().message;
+    }
 }
 
 }  // namespace

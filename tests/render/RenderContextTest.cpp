@@ -450,6 +450,37 @@ INSTANTIATE_TEST_SUITE_P(
                       "endFrame"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A full-screen pass leaves "_MainTex" naming its source temporary. The next frame's draws that leave
+// the sampler unset get the shader's default, not a target of a finished frame; other globals stay.
+TEST_F(RenderContextTest, GlobalsNamingATemporaryEndWithItsFrame) {
+    TestSupport::LogCapture log;
+    const int id = PropertyId::of("_PassSource");
+    const int mainTex = PropertyId::of("_MainTex");
+    const int tint = PropertyId::of("_KeptTint");
+    const auto sampler = std::make_shared<Material>(TestSupport::testShader("Test/Sampler"), "Sampler");
+    CommandBuffer cmd("Pass");
+    cmd.getTemporaryRT(id, 64, 32, 0);
+    cmd.setGlobalTexture(mainTex, RenderTargetIdentifier(id));
+    cmd.setGlobalFloat(tint, 0.5f);
+    cmd.drawMesh(TestSupport::cubeMesh(), glm::mat4(1.0f), sampler, 0, 0);
+    cmd.releaseTemporaryRT(id);
+    CommandBuffer next("Next");
+    next.drawMesh(TestSupport::cubeMesh(), glm::mat4(1.0f), sampler, 0, 0);
+    for (auto* buffer : {&cmd, &next}) {
+        context.beginFrame(buffer == &cmd ? 1 : 2);
+        context.setupCameraProperties(*camera);
+        context.executeCommandBuffer(*buffer);
+        context.endFrame();
+    }
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    EXPECT_TRUE(device.diagnostics().empty()) << device.diagnostics().front().message;
+    ASSERT_EQ(device.draws().size(), 2u);
+    EXPECT_EQ(device.draws()[0].textures.at("_MainTex"), "_PassSource");
+    EXPECT_NE(device.draws()[1].textures.at("_MainTex"), "_PassSource");
+    EXPECT_EQ(ShaderGlobals::global().values().getFloat(tint), 0.5f);
+    EXPECT_FALSE(ShaderGlobals::global().values().has(mainTex));
+}
+
 TEST_F(RenderContextTest, TemporaryTargetsUsedWithinTheFrameAreNamedInTheRecords) {
     const int id = PropertyId::of("_CameraColorTexture");
     place("Cube", {0.0f, 0.0f, 5.0f}, material("CubeMat"));
