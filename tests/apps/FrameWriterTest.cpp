@@ -81,12 +81,12 @@ TEST_F(FrameWriterTest, QueuedFramesAreAllWrittenByFinish) {
     for (int i = 0; i < 6; ++i) {
         Image image = gradient(16, 8, Format::RGBA8);
         image.setPixel(0, 0, {float(i) / 255.0f, 0.0f, 0.0f, 1.0f});  // which frame it is
-        ASSERT_TRUE(writer.write(std::move(image), folder / ("f" + std::to_string(i) + ".png"), error)) << error;
+        ASSERT_TRUE(writer.write(std::move(image), folder / (std::string("f").append(std::to_string(i)).append(".png")), error)) << error;
     }
     ASSERT_TRUE(writer.finish(error)) << error;
     EXPECT_EQ(writer.written(), 6u);
     for (int i = 0; i < 6; ++i) {
-        const Image read = Image::load(folder / ("f" + std::to_string(i) + ".png"), error);
+        const Image read = Image::load(folder / (std::string("f").append(std::to_string(i)).append(".png")), error);
         ASSERT_FALSE(read.empty()) << error;
         EXPECT_EQ(read.pixel(0, 0).r, float(i) / 255.0f);
     }

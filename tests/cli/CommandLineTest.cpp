@@ -33,7 +33,7 @@ public:
     fs::path folder;
 };
 
-std::string tool(const char* path) { return "'" + std::string(path) + "'"; }
+std::string tool(const char* path) { return std::string("'").append(path).append("'"); }
 
 TEST_F(CommandLine, EveryToolsHelpVersionAndBadArguments) {
     struct Case {

@@ -232,11 +232,11 @@ TEST_F(GltfImportTest, MaterialsBecomeCarShadersByTheGltfRules) {
 
 TEST_F(GltfImportTest, TextureSlotsKeepTheirColourSpaceUvSetAndTransform) {
     Doc d;
-    for (int i = 0; i < 5; ++i) image("t" + std::to_string(i) + ".png");
+    for (int i = 0; i < 5; ++i) image(std::string("t").append(std::to_string(i)).append(".png"));
     d.doc["images"] = Json::array();
     d.doc["textures"] = Json::array();
     for (int i = 0; i < 5; ++i) {
-        d.doc["images"].push_back({{"uri", "t" + std::to_string(i) + ".png"}});
+        d.doc["images"].push_back({{"uri", std::string("t").append(std::to_string(i)).append(".png")}});
         d.doc["textures"].push_back({{"source", i}});
     }
     const Json transform = {{"KHR_texture_transform", {{"offset", {0.5, 0.0}}, {"scale", {2.0, 2.0}}, {"texCoord", 1}}}};

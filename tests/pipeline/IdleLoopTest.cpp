@@ -53,7 +53,7 @@ public:
             std::string picture;
             for (const auto& d : device.draws()) {
                 picture += d.material + ">" + d.target;
-                if (auto m = d.matrixValue("_ObjectToWorld")) picture += "@" + std::to_string(int(std::lround((*m)[3][0] * 100.0f)));
+                if (auto m = d.matrixValue("_ObjectToWorld")) picture.append("@").append(std::to_string(int(std::lround((*m)[3][0] * 100.0f))));
                 picture += ";";
             }
             std::lock_guard lock(mutex);

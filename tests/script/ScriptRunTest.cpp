@@ -123,7 +123,7 @@ TEST_F(ScriptRun, RecordedSessionReplaysToTheSameFrames) {
     EXPECT_NE(script.find("touch 1 down"), std::string::npos) << script;
     EXPECT_NE(script.find("frametime 0.05"), std::string::npos) << script;
 
-    const Outcome replayed = ToolTest::runIn(folder / "replay", "'" + std::string(SHOWROOM_RUN) + "' script rec.txt");
+    const Outcome replayed = ToolTest::runIn(folder / "replay", std::string("'").append(SHOWROOM_RUN).append("' script rec.txt"));
     ASSERT_EQ(replayed.code, 0) << replayed.err;
     for (const char* name : {"a.png", "b.png"}) {
         SCOPED_TRACE(name);
