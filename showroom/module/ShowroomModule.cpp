@@ -39,6 +39,8 @@
 #include "showroom/particle_gpu/ParticleGPURegistration.h"
 #include "showroom/x_input/XInputRegistration.h"
 #include "showroom/xrp/LightingRegistration.h"
+#include "showroom/xrp/ReflectionSystem.h"
+#include "platform/core/PropertyId.h"
 #include "showroom/xrp/XRPRegistration.h"
 
 namespace Showroom {
@@ -50,6 +52,7 @@ constexpr float cameraRenderSeconds = 0.5f;
 // The authored start-up scene in the content folder, and Main's persisted settings in the data folder.
 constexpr const char* startupScene = "scenes/startup.json";
 constexpr const char* settingsFile = "settings.json";
+const int reflMapGlass = Platform::PropertyId::of("_ReflMapGlass");
 
 }  // namespace
 
@@ -184,6 +187,12 @@ bool ShowroomModule::build(Platform::Gfx::GfxDevice& device, std::string& error)
 XInput::InputMgr& ShowroomModule::inputMgr() const { return *main_->inputMgr; }
 
 void ShowroomModule::frameStart() {
+    // The start-up content authors no car lighting (LightingCar) of its own: the glass reflects the same
+    // filtered environment as the paint.
+    if (const auto& reflection = XRP::ReflectionSystem::rt(); reflection.get() != glassReflection_) {
+        glassReflection_ = reflection.get();
+        Platform::Shader::setGlobalTexture(reflMapGlass, reflection);
+    }
     if (beforeInput_) beforeInput_();
     // Main's pages step the input manager on the sampled input.
     Platform::Input::main().sample();
@@ -280,6 +289,7 @@ void ShowroomModule::stop() {
     loader_ = nullptr;
     pipelineAsset_.reset();
     settings_.reset();
+    glassReflection_ = nullptr;
     {
         std::unique_lock gate(inputGate_);
         acceptsInput_ = false;

@@ -33,6 +33,7 @@ class Camera;
 class HostBridge;
 class Player;
 class Scene;
+class RenderTexture;
 class Settings;
 namespace Gfx {
 class GfxDevice;
@@ -133,6 +134,8 @@ private:
     std::unique_ptr<Platform::Player> player_;
     std::shared_ptr<CarRP::CarPipelineAsset> pipelineAsset_;
     std::shared_ptr<Platform::Settings> settings_;
+    // The reflection map last bound for the glass (compared only, never used).
+    const Platform::RenderTexture* glassReflection_ = nullptr;
     Platform::Camera* camera_ = nullptr;
     XInput::CamController* camController_ = nullptr;
     Controller::App::Main* main_ = nullptr;

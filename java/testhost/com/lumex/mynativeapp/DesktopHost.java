@@ -102,20 +102,23 @@ public final class DesktopHost {
         expect(round, "setDoor", listener.setDoor(0, 1.0f), answer(true, "setDoor LF Success"));
         expect(round, "setDoor", listener.setDoor(2, 1.0f), answer(true, "setDoor RF Success"));
         expect(round, "setDoor out of range", listener.setDoor(4, 1.0f).contains("\"result\":false") ? "refused" : "accepted", "refused");
-        // The doors swing for 2 s.
-        Thread.sleep(3000);
+        // The doors swing for 2 s of the module's clock, which a loaded machine steps slower: frames until
+        // the picture changes, for up to 30 s.
         File open = frames.resolve("host-door-" + round + ".png").toFile();
-        saved = ShowroomModule.saveFrame(open.getPath());
-        check(saved == null && open.isFile(), "round " + round + ": door frame written: " + saved);
-        if (closed.isFile() && open.isFile()) {
-            BufferedImage a = ImageIO.read(closed);
-            BufferedImage b = ImageIO.read(open);
-            int differing = 0;
-            for (int y = 0; y < a.getHeight(); ++y)
-                for (int x = 0; x < a.getWidth(); ++x)
-                    if (a.getRGB(x, y) != b.getRGB(x, y)) ++differing;
-            check(differing > 200, "round " + round + ": the open door changes the picture (" + differing + " pixels)");
+        int differing = 0;
+        BufferedImage before = closed.isFile() ? ImageIO.read(closed) : null;
+        for (int i = 0; i < 30 && before != null && differing <= 200; ++i) {
+            Thread.sleep(1000);
+            saved = ShowroomModule.saveFrame(open.getPath());
+            if (saved != null) break;
+            BufferedImage after = ImageIO.read(open);
+            differing = 0;
+            for (int y = 0; y < before.getHeight(); ++y)
+                for (int x = 0; x < before.getWidth(); ++x)
+                    if (before.getRGB(x, y) != after.getRGB(x, y)) ++differing;
         }
+        check(saved == null && open.isFile(), "round " + round + ": door frame written: " + saved);
+        check(differing > 200, "round " + round + ": the open doors change the picture (" + differing + " pixels)");
 
         expect(round, "setTime night", listener.setTime(0.0f, false), answer(true, "setTime Success"));
         expect(round, "setRainy", listener.setRainy(1.0f, false), answer(true, "setRainy Success"));
