@@ -21,7 +21,7 @@
 #include "showroom/car_rp/CarPipeline.h"
 #include "showroom/common/Func.h"
 #include "showroom/controller_app/LoaderOuterController.h"
-#include "showroom/module/PreviewMain.h"
+#include "showroom/controller_app/Main.h"
 #include "showroom/x_input/CamController.h"
 #include "showroom/xrp/ReflectionSystem.h"
 
@@ -108,6 +108,7 @@ bool PreviewSession::start(Platform::Gfx::GfxDevice& device, const Setup& setup,
 void PreviewSession::beginLoad() {
     loadError_.clear();
     loadState_ = LoadState::Loading;
+    driving_ = false;
     host_->clearCalls();
     loader().unload();
     loader().load(car_);
@@ -117,6 +118,15 @@ void PreviewSession::beginLoad() {
 
 void PreviewSession::updateLoad() {
     if (loadState_ != LoadState::Loading) return;
+    if (driving_) {
+        // Shown once the car has driven in: the framing then fits where it stands.
+        if (!host_->lastCall("onCarAnimationFinish")) return;
+        driving_ = false;
+        setPreset(carPreset());
+        CarRP::CarPipeline::startRender(2.0f);
+        loadState_ = LoadState::Shown;
+        return;
+    }
     if (loader().isLoadingCar || loader().runningTasks() > 0) return;
     if (auto failed = host_->lastCall("onLoadCarError")) {
         loadState_ = LoadState::Failed;
@@ -130,14 +140,10 @@ void PreviewSession::updateLoad() {
         loadError_ = "the loader finished without a car";
         return;
     }
-    showCar();
-    loadState_ = LoadState::Shown;
-}
-
-void PreviewSession::showCar() {
-    loader().goCar()->setActive(true);
+    // As the host's showCar: the application activates the car, which drives in.
+    module_.main().showCar();
     setPreset(carPreset());
-    CarRP::CarPipeline::startRender(2.0f);
+    driving_ = true;
 }
 
 bool PreviewSession::loadCar(float timeoutSeconds, std::string& error) {

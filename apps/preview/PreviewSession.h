@@ -1,9 +1,9 @@
 #pragma once
 // One preview of one car, shared by the runner and the viewer: the module (ShowroomModule) started on a
 // given device with the in-process host that prints every callback, the loopback server with the
-// built-in bundles that the module's loader downloads from, and the camera framing of the car. A load
-// runs on the module's frames until the car is shown (activated, the camera placed to fit it) or the
-// loader reported an error.
+// built-in bundles that the loader of the module's application root downloads from, and the camera
+// framing of the car. A load runs on the module's frames until the car is shown (Main's showCar, its
+// drive-in finished, the camera placed to fit it) or the loader reported an error.
 //
 // Main thread only. One session per process at a time (one module runs at a time).
 
@@ -98,7 +98,6 @@ public:
 
 private:
     void updateLoad();
-    void showCar();
 
     ShowroomModule module_;
     std::filesystem::path cacheFolder_;
@@ -106,6 +105,8 @@ private:
     std::shared_ptr<Platform::InProcessHost> host_;
     std::unique_ptr<Platform::BundleServer> server_;
     LoadState loadState_ = LoadState::Idle;
+    // Shown by Main, waiting for its drive-in to finish.
+    bool driving_ = false;
     std::string loadError_;
 };
 

@@ -9,11 +9,11 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Settings.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/host/HostBridge.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Material.h"
 #include "platform/render/RenderPipelineManager.h"
 #include "platform/render/Shader.h"
 #include "platform/serialize/ContentLibrary.h"
@@ -25,24 +25,34 @@
 #include "showroom/controller/ControllerRegistration.h"
 #include "showroom/controller/VersionAsset.h"
 #include "showroom/controller_app/API_Bridge.h"
+#include "showroom/controller_app/AppRegistration.h"
 #include "showroom/controller_app/LoaderOuterController.h"
+#include "showroom/controller_app/Main.h"
 #include "showroom/fx/FXRegistration.h"
 #include "showroom/fx/PostProcessingAsset.h"
-#include "showroom/module/PreviewMain.h"
-#include "showroom/tools/Dispatcher.h"
 #include "showroom/x_input/CamController.h"
 #include "showroom/x_input/InputMgr.h"
+#include "showroom/scenes/SceneContent.h"
+#include "showroom/scenes/SceneRegistration.h"
+#include "platform/render/RenderRegistration.h"
+#include "platform/assets/MaterialFile.h"
+#include "showroom/particle_gpu/ParticleGPURegistration.h"
 #include "showroom/x_input/XInputRegistration.h"
-#include "showroom/xrp/LightSystem.h"
 #include "showroom/xrp/LightingRegistration.h"
+#include "showroom/xrp/ReflectionSystem.h"
+#include "platform/core/PropertyId.h"
 #include "showroom/xrp/XRPRegistration.h"
 
 namespace Showroom {
 
 namespace {
 
-// Live frames after each camera placement, so that a gesture's last damping steps are drawn too.
+// Live frames after a resize or resume, so that the cameras' new framing is drawn.
 constexpr float cameraRenderSeconds = 0.5f;
+// The authored start-up scene in the content folder, and Main's persisted settings in the data folder.
+constexpr const char* startupScene = "scenes/startup.json";
+constexpr const char* settingsFile = "settings.json";
+const int reflMapGlass = Platform::PropertyId::of("_ReflMapGlass");
 
 }  // namespace
 
@@ -62,6 +72,10 @@ void ShowroomModule::registerTypes() {
         Controller::registerControllerTypes();
         Controller::App::registerLoaderTypes();
         XInput::registerXInputTypes();
+        Platform::registerRenderTypes();
+        ParticleGPU::registerParticleGPUTypes();
+        Controller::App::registerAppTypes();
+        Controller::App::registerSceneTypes();
     });
 }
 
@@ -104,70 +118,84 @@ bool ShowroomModule::start(const Platform::ModuleConfig& config, Platform::Gfx::
         acceptsInput_ = true;
     }
     Platform::HostBridge::setCurrent(std::move(host));
-    // The application root installs the command set; until then the host receives the listener only.
-    Controller::App::API_Bridge::setup(nullptr);
-    // As the application's root does: errors, assertions and exceptions reach the host.
+    // Until Main starts and takes over, errors of the start reach the host as Main's own do.
     logListener_ = Platform::Log::addListener([](const std::string& text, const std::string& stackTrace, Platform::LogType type) {
         if (type == Platform::LogType::Error || type == Platform::LogType::Assert || type == Platform::LogType::Exception)
             Controller::App::API_Bridge::onErrorLog(text, stackTrace);
     });
     running_ = true;
     device_ = &device;
-    build(device);
+    if (!build(device, error)) {
+        stop();
+        return false;
+    }
     return true;
 }
 
-void ShowroomModule::build(Platform::Gfx::GfxDevice& device) {
+bool ShowroomModule::build(Platform::Gfx::GfxDevice& device, std::string& error) {
     const glm::ivec2 size = device.screenSize();
     Platform::Screen::setSize(size.x, size.y);
     scene_ = std::make_unique<Platform::Scene>();
     player_ = std::make_unique<Platform::Player>(*scene_);
-
-    // Authored pipeline settings are not part of the content yet: the module's own, with lazy rendering
-    // on so that live, cache and still frames all happen.
-    pipelineAsset_ = std::make_shared<CarRP::CarPipelineAsset>();
-    pipelineAsset_->setName("ShowroomPipeline");
-    pipelineAsset_->isLazyRender = true;
-    const auto shaders = Platform::shaderFolderLookup(config_.contentFolder / "shaders");
-    std::string why;
-    if (auto bg = shaders("Showroom/Car/Background", why))
-        pipelineAsset_->matBG = std::make_shared<Platform::Material>(bg, "Background");
-    else
-        Platform::Log::warning("ShowroomModule: no background: " + why);
-    pipelineAsset_->shaderFillCache = Platform::Shader::loadFile(config_.contentFolder / "shaders" / "pipeline" / "FillCache.shader");
-    Platform::RenderPipelineManager::setActiveAsset(pipelineAsset_);
-    // No scene lights the car yet: a key light from the front left above and a soft ambient.
-    XRP::LightSystem::setDirDirect(glm::normalize(glm::vec3(-0.4f, 0.8f, 0.45f)));
-    XRP::LightSystem::setColorDirect(Platform::Color(1.0f, 0.97f, 0.92f, 1.0f));
-    XRP::LightSystem::setColorAmbient(Platform::Color(0.32f, 0.34f, 0.38f, 1.0f));
     Platform::RenderPipelineManager::attach(*player_, device);
 
-    scene_->createObject("Dispatcher")->addComponent<Tools::Dispatcher>();
-    camera_ = scene_->createObject(Platform::Camera::mainCameraName)->addComponent<Platform::Camera>();
-    // The background material draws the sky clear; without it a plain dark grey.
-    if (!pipelineAsset_->matBG) {
-        camera_->setClearFlags(Platform::CameraClearFlags::SolidColor);
-        camera_->setBackgroundColor(Platform::Color(0.18f, 0.19f, 0.21f, 1.0f));
+    Platform::ContentLibrary content(config_.contentFolder);
+    std::string why;
+    if (!content.loadScene(startupScene, *scene_, &why)) {
+        error = "cannot load the start-up scene " + (config_.contentFolder / startupScene).string() + ": " + why;
+        return false;
     }
-    camController_ = scene_->createObject("CamController")->addComponent<XInput::CamController>();
-    camController_->cam = camera_;
-    cameraChange_ = camController_->onChange.add([] { CarRP::CarPipeline::startRender(cameraRenderSeconds); });
-    inputMgr_ = std::make_unique<XInput::InputMgr>(*camController_);
-
-    auto* root = scene_->createObject("Main");
-    main_ = root->addComponent<PreviewMain>();
-    main_->setContentFolder(config_.contentFolder);
-    loader_ = root->addComponent<Controller::App::LoaderOuterController>();
-    loader_->main = main_;
+    auto* root = scene_->find("Main");
+    main_ = root ? root->getComponent<Controller::App::Main>() : nullptr;
+    auto* cameraObject = scene_->find(Platform::Camera::mainCameraName);
+    camera_ = cameraObject ? cameraObject->getComponent<Platform::Camera>() : nullptr;
+    if (!main_ || !camera_ || !main_->camController.get() || !main_->loaderOuter.get() || !main_->carPipelineAsset) {
+        error = std::string("the start-up scene ") + startupScene + " lacks Main with its camController, loaderOuter and carPipelineAsset, or the \"" +
+                Platform::Camera::mainCameraName + "\"";
+        return false;
+    }
+    camController_ = main_->camController.get();
+    loader_ = main_->loaderOuter.get();
     loader_->setCacheFolder(config_.cacheFolder);
+    settings_ = std::make_shared<Platform::Settings>(config_.dataFolder / settingsFile);
+    main_->setSettings(settings_);
+
+    const auto shaders = Platform::shaderFolderLookup(config_.contentFolder / "shaders");
+    auto scenes = Controller::App::loadDefaultScenes(*scene_, config_.contentFolder, shaders, main_, why);
+    if (!scenes) {
+        error = "cannot load the default scenes: " + why;
+        return false;
+    }
+    pipelineAsset_ = main_->carPipelineAsset;
+    pipelineAsset_->matBG = scenes->matBackground;
+    pipelineAsset_->shaderFillCache = Platform::Shader::loadFile(config_.contentFolder / "shaders" / "pipeline" / "FillCache.shader");
+    Platform::RenderPipelineManager::setActiveAsset(pipelineAsset_);
 
     player_->setFrameStartHook([this] { frameStart(); });
+    // Main starts in the first frame: the host receives the listener and "onGameReady".
+    player_->step(0.0f);
+    if (!main_->inputMgr || !main_->api) {
+        error = "the application root did not start";
+        return false;
+    }
+    // Main forwards the errors to the host from now on.
+    Platform::Log::removeListener(logListener_);
+    logListener_ = 0;
+    return true;
 }
 
+XInput::InputMgr& ShowroomModule::inputMgr() const { return *main_->inputMgr; }
+
 void ShowroomModule::frameStart() {
+    // The start-up content authors no car lighting (LightingCar) of its own: the glass reflects the same
+    // filtered environment as the paint.
+    if (const auto& reflection = XRP::ReflectionSystem::rt(); reflection.get() != glassReflection_) {
+        glassReflection_ = reflection.get();
+        Platform::Shader::setGlobalTexture(reflMapGlass, reflection);
+    }
     if (beforeInput_) beforeInput_();
+    // Main's pages step the input manager on the sampled input.
     Platform::Input::main().sample();
-    inputMgr_->update();
     if (afterInput_) afterInput_();
 }
 
@@ -248,12 +276,9 @@ void ShowroomModule::resume() {
 void ShowroomModule::stop() {
     if (!running_) return;
     running_ = false;
-    if (camController_ && cameraChange_) camController_->onChange.remove(cameraChange_);
     if (loader_) loader_->stopLoading();
     if (logListener_) Platform::Log::removeListener(logListener_);
     logListener_ = 0;
-    cameraChange_ = 0;
-    inputMgr_.reset();
     // The pipeline goes first (it holds targets of the scene's cameras), then the scene, then the rest.
     Platform::RenderPipelineManager::setActiveAsset(nullptr);
     player_.reset();
@@ -263,6 +288,8 @@ void ShowroomModule::stop() {
     main_ = nullptr;
     loader_ = nullptr;
     pipelineAsset_.reset();
+    settings_.reset();
+    glassReflection_ = nullptr;
     {
         std::unique_lock gate(inputGate_);
         acceptsInput_ = false;

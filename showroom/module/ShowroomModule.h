@@ -4,10 +4,12 @@
 // input and the life-cycle events, and stops again, giving back everything it took (scene, pipeline,
 // runtime parts, threads, sockets and files), so that it can start again in the same process.
 //
-// Until the application root and its start-up scene exist, start builds the showroom's interim scene:
-// the dispatcher, the main camera, the orbit camera driven by the input manager, the car pipeline with
-// the module's own settings (lazy rendering on), a key light, the interim root (PreviewMain) and the
-// car loader, whose bundle location and version the embedder sets through loader().
+// Start loads the application: the authored start-up scene "scenes/startup.json" of the content folder
+// (the dispatcher, the main camera with its orbit camera, the root Main with its car loader, views,
+// pipeline asset and effect stacks), the default scenes (loadDefaultScenes: the sky system and the
+// festival), and hands Main its persisted settings ("settings.json" in the data folder). Main starts in
+// the first frame, which start steps: the host then holds the command listener and has "onGameReady".
+// The car arrives through the host's commands (setAssetBundlePath, setCar, showCar) or the loader.
 //
 // Threads: start, step, run, resize, pause, resume and stop on the thread that owns the device (the
 // module's main thread); touch, mouse and requestQuit from any thread. One module runs per process at
@@ -31,6 +33,8 @@ class Camera;
 class HostBridge;
 class Player;
 class Scene;
+class RenderTexture;
+class Settings;
 namespace Gfx {
 class GfxDevice;
 }
@@ -47,11 +51,10 @@ class VersionAsset;
 }
 namespace Controller::App {
 class LoaderOuterController;
+class Main;
 }
 
 namespace Showroom {
-
-class PreviewMain;
 
 class ShowroomModule {
 public:
@@ -64,19 +67,20 @@ public:
     // Registers every content type the module's files name; once per process, any later call does nothing.
     static void registerTypes();
     // The version record a common bundle carries (what the loader expects of the car and lighting
-    // bundles beside it, until the start-up scene authors it); null with `error` when it cannot be read.
+    // bundles beside it); null with `error` when it cannot be read.
     static std::shared_ptr<Controller::VersionAsset> bundleVersion(const std::filesystem::path& commonBundle, std::string& error);
 
     // Starts on `device` (which must outlive the module's run) at the device's screen size, with `host`
     // as the host transport (null: no host; callbacks then only log "... not found"). Empty folders of
     // `config` come from ModuleConfig::desktopDefaults(). False with `error` when the module is running
-    // already or the built-in content is missing; nothing is left behind then.
+    // already, the built-in content is missing or the start-up scene cannot be loaded; nothing is left
+    // behind then.
     bool start(const Platform::ModuleConfig& config, Platform::Gfx::GfxDevice& device,
                std::shared_ptr<Platform::HostBridge> host, std::string& error);
     bool running() const { return running_; }
 
-    // Puts the effect stack content/assets/<name>.json ("fxDefault", "fxSimple") on the pipeline; an empty
-    // name takes it off. False with `error` when the stack cannot be loaded; the pipeline keeps its stack.
+    // Puts the effect stack content/assets/<name>.json ("fxDefault", "fxSimple") on the pipeline instead of
+    // the authored one (Main's setFX puts fxDefault or fxSimple back); an empty name takes it off. False with `error` when the stack cannot be loaded; the pipeline keeps its stack.
     bool setEffectStack(const std::string& name, std::string& error);
 
     // One frame with a clock step of dt seconds.
@@ -115,12 +119,13 @@ public:
     Platform::Scene& scene() const { return *scene_; }
     Platform::Camera& camera() const { return *camera_; }
     XInput::CamController& camController() const { return *camController_; }
-    XInput::InputMgr& inputMgr() const { return *inputMgr_; }
-    PreviewMain& main() const { return *main_; }
+    XInput::InputMgr& inputMgr() const;
+    Controller::App::Main& main() const { return *main_; }
     Controller::App::LoaderOuterController& loader() const { return *loader_; }
 
 private:
-    void build(Platform::Gfx::GfxDevice& device);
+    bool build(Platform::Gfx::GfxDevice& device, std::string& error);
+    void teardown();
     void frameStart();
 
     Platform::ModuleConfig config_;
@@ -128,14 +133,15 @@ private:
     std::unique_ptr<Platform::Scene> scene_;
     std::unique_ptr<Platform::Player> player_;
     std::shared_ptr<CarRP::CarPipelineAsset> pipelineAsset_;
+    std::shared_ptr<Platform::Settings> settings_;
+    // The reflection map last bound for the glass (compared only, never used).
+    const Platform::RenderTexture* glassReflection_ = nullptr;
     Platform::Camera* camera_ = nullptr;
     XInput::CamController* camController_ = nullptr;
-    std::unique_ptr<XInput::InputMgr> inputMgr_;
-    PreviewMain* main_ = nullptr;
+    Controller::App::Main* main_ = nullptr;
     Controller::App::LoaderOuterController* loader_ = nullptr;
     std::function<void()> beforeInput_;
     std::function<void()> afterInput_;
-    std::uint64_t cameraChange_ = 0;
     std::uint64_t logListener_ = 0;
     bool running_ = false;
     // Held shared by the input calls of any thread, exclusively while the runtime starts and resets.

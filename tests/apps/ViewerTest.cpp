@@ -1,5 +1,5 @@
 // The viewer's window on a virtual X display: the GLES device draws into the window, synthetic SDL mouse
-// and finger events reach the orbit camera through the input, the camera turns, and once the motion has ended
+// and finger events reach the orbit camera through the input around the demo sedan, the camera turns, and once the motion has ended
 // the pipeline goes still; the title says so.
 
 #include <gtest/gtest.h>
@@ -45,9 +45,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(displayError.empty()) << displayError;
         Platform::Log::setConsoleOutput(false);
-        registerTestCar();
         fs::remove_all(root);
-        writeCarBundles(root / "bundles", "PreviewCar", "previewcar");
         std::string error;
         window = ViewerWindow::create("viewer test", {320, 180}, error);
         ASSERT_TRUE(window) << error;
@@ -58,13 +56,13 @@ protected:
         ASSERT_TRUE(device) << error;
         session = std::make_unique<PreviewSession>();
         PreviewSession::Setup setup;
-        setup.car = "PreviewCar";
-        setup.bundleFolder = root / "bundles";
+        setup.car = "DemoSedan";
+        setup.bundleFolder = SHOWROOM_DEMO_BUNDLE_DIR;
         setup.out = &printed;
         setup.module.cacheFolder = root / "cache";
         ASSERT_TRUE(session->start(*device, setup, error)) << error;
         session->setBeforeInput([this] { window->pumpEvents(Platform::Input::main()); });
-        ASSERT_TRUE(session->loadCar(60.0f, error)) << error;
+        ASSERT_TRUE(session->loadCar(120.0f, error)) << error;
     }
     void TearDown() override {
         session.reset();

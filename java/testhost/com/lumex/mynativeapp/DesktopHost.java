@@ -12,8 +12,10 @@ import javax.imageio.ImageIO;
 
 /**
  * The desktop stand-in for the host app: loads libshowroom.so (its path in -Dshowroom.library), starts the
- * module offscreen, receives the listener, feeds touches and life-cycle events, receives callbacks from its
- * own thread and from the module's thread, writes a frame to PNG and stops; then does all of it again in
+ * module offscreen, receives the listener and "onGameReady", feeds touches and life-cycle events, receives
+ * callbacks from its own thread and from the module's thread, loads the demo sedan from the built bundles
+ * (-Dshowroom.bundles) through setAssetBundlePath and setCar, shows it, opens a door, changes the time, the
+ * weather and the scene, checks every answer, writes frames to PNG and stops; then does all of it again in
  * the same JVM. Frames go to the folder given as the first argument. Prints "N passed, M failed".
  */
 public final class DesktopHost {
@@ -37,12 +39,91 @@ public final class DesktopHost {
 
     // The callbacks of the module's thread arrive a frame later: wait up to ten seconds.
     private static List<HostLog.Entry> awaitCalls(String method, Predicate<HostLog.Entry> which) throws InterruptedException {
-        for (int i = 0; i < 200; ++i) {
+        return awaitCalls(method, which, 200);
+    }
+
+    // Up to `tries` times 50 ms.
+    private static List<HostLog.Entry> awaitCalls(String method, Predicate<HostLog.Entry> which, int tries) throws InterruptedException {
+        for (int i = 0; i < tries; ++i) {
             List<HostLog.Entry> found = calls(method, which);
             if (!found.isEmpty()) return found;
             Thread.sleep(50);
         }
         return calls(method, which);
+    }
+
+    private static String answer(boolean result, String message) {
+        return "{\"result\":" + result + ",\"message\":\"" + message + "\"}";
+    }
+
+    private static void expect(int round, String what, String got, String expected) {
+        check(expected.equals(got), "round " + round + ": " + what + " answers " + expected + ", got " + got);
+    }
+
+    // The mean brightness (0..255) of a rectangle of a frame.
+    private static double brightness(BufferedImage image, int x0, int y0, int x1, int y1) {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                int rgb = image.getRGB(x, y);
+                sum += ((rgb >> 16) & 0xff) * 0.2126 + ((rgb >> 8) & 0xff) * 0.7152 + (rgb & 0xff) * 0.0722;
+            }
+        }
+        return sum / ((double) (x1 - x0) * (y1 - y0));
+    }
+
+    // The application's commands as a host app sends them: the demo sedan loaded from the built-in bundles
+    // through a file:// location, shown, doors opened, the time and the weather changed, the festival
+    // scene and back; every answer compared, the load callbacks awaited, the noon and night frames compared.
+    private static void drive(int round, Interface_Android_Lumex listener, Path work, Path frames) throws Exception {
+        check(!awaitCalls("onGameReady", e -> true).isEmpty(), "round " + round + ": onGameReady");
+        expect(round, "setDoor without a car", listener.setDoor(0, 1.0f), answer(false, "Failed, please wait until car loaded"));
+        check(!listener.isCarReady("DemoSedan"), "round " + round + ": no car is ready before setCar");
+
+        String bundles = work.resolve("bundles").toUri().toString();
+        expect(round, "setAssetBundlePath", listener.setAssetBundlePath(bundles),
+               answer(true, "setAssetBundlePath value(" + bundles + ") Success"));
+        expect(round, "setCar", listener.setCar("DemoSedan"), answer(true, "setCar DemoSedan Success"));
+        List<HostLog.Entry> finished = awaitCalls("onLoadCarFinish", e -> true, 1200);
+        check(!finished.isEmpty(), "round " + round + ": onLoadCarFinish; errors: " + calls("onLoadCarError", e -> true));
+        if (finished.isEmpty()) return;
+        check(!calls("onLoadCarStart", e -> true).isEmpty(), "round " + round + ": onLoadCarStart before the finish");
+        check(listener.isCarReady("DemoSedan"), "round " + round + ": the demo sedan is ready");
+        expect(round, "showCar", listener.showCar(), answer(true, "showCar Success"));
+        check(!awaitCalls("onCarAnimationFinish", e -> true).isEmpty(), "round " + round + ": onCarAnimationFinish");
+
+        expect(round, "setTime noon", listener.setTime(0.5f, false), answer(true, "setTime Success"));
+        Thread.sleep(300);
+        File closed = frames.resolve("host-car-" + round + ".png").toFile();
+        String saved = ShowroomModule.saveFrame(closed.getPath());
+        check(saved == null && closed.isFile(), "round " + round + ": car frame written: " + saved);
+
+        expect(round, "setDoor", listener.setDoor(0, 1.0f), answer(true, "setDoor LF Success"));
+        expect(round, "setDoor", listener.setDoor(2, 1.0f), answer(true, "setDoor RF Success"));
+        Thread.sleep(3000);
+        expect(round, "setDoor out of range", listener.setDoor(4, 1.0f).contains("\"result\":false") ? "refused" : "accepted", "refused");
+        expect(round, "setTime night", listener.setTime(0.0f, false), answer(true, "setTime Success"));
+        expect(round, "setRainy", listener.setRainy(1.0f, false), answer(true, "setRainy Success"));
+        Thread.sleep(500);
+        File night = frames.resolve("host-night-" + round + ".png").toFile();
+        saved = ShowroomModule.saveFrame(night.getPath());
+        if (saved == null && closed.isFile()) {
+            BufferedImage noon = ImageIO.read(closed);
+            BufferedImage dark = ImageIO.read(night);
+            check(brightness(dark, 0, 0, dark.getWidth(), dark.getHeight() / 4)
+                      < brightness(noon, 0, 0, noon.getWidth(), noon.getHeight() / 4),
+                  "round " + round + ": the night sky is darker than noon's");
+        } else {
+            check(false, "round " + round + ": night frame written: " + saved);
+        }
+        expect(round, "setRainy off", listener.setRainy(0.0f, false), answer(true, "setRainy Success"));
+        expect(round, "setDefaultScene festival", listener.setDefaultScene(1), answer(true, "setDefaultScene SpringFestival Success"));
+        expect(round, "setDefaultScene sky", listener.setDefaultScene(0), answer(true, "setDefaultScene SkySystem Success"));
+        expect(round, "setFX", listener.setFX(false), answer(true, "setFX Success"));
+        check(calls("onErrorLog", e -> !String.valueOf(e.args().get(0)).contains("running already")
+                                   && !String.valueOf(e.args().get(0)).contains("resize(0, 0)")
+                                   && !String.valueOf(e.args().get(0)).contains("is not a temporary target of this frame")).isEmpty(),
+              "round " + round + ": no other error reached the host: " + calls("onErrorLog", e -> true));
     }
 
     private static void run(int round, Path work, Path frames) throws Exception {
@@ -101,11 +182,7 @@ public final class DesktopHost {
         check(smallImage != null && smallImage.getWidth() == 160 && smallImage.getHeight() == 90,
               "round " + round + ": the frame after resize(160, 90) is 160x90: " + resized);
 
-        // Until the command interface exists, a command is answered with a failure, never crashed on.
-        String answer = listener.setDoor(0, 1.0f);
-        check(answer.equals("{\"result\":false,\"message\":\"setDoor : no command interface\"}"),
-              "round " + round + ": a command before the command interface exists fails: " + answer);
-        check(!listener.isCarReady("DemoSedan"), "round " + round + ": no car is ready without the command interface");
+        if (listener != null) drive(round, listener, work, frames);
 
         ShowroomModule.stop();
         // The listener kept beyond the stop names nothing any more: calls are refused, not crashed on.
@@ -121,14 +198,18 @@ public final class DesktopHost {
 
     public static void main(String[] args) throws Exception {
         String library = System.getProperty("showroom.library");
-        if (library == null || args.length < 1) {
-            System.out.println("usage: java -Dshowroom.library=<libshowroom.so> ... DesktopHost <frame folder>");
+        String bundles = System.getProperty("showroom.bundles");
+        if (library == null || bundles == null || args.length < 1) {
+            System.out.println("usage: java -Dshowroom.library=<libshowroom.so> -Dshowroom.bundles=<bundle folder> ... DesktopHost <frame folder>");
             System.exit(2);
         }
         System.load(library);
         Path frames = Path.of(args[0]);
         Files.createDirectories(frames);
         Path work = Files.createTempDirectory("showroom-host-");
+        // The loader asks for <location>/<platform>/<name>.ab: the built bundles as the desktop platform's folder.
+        Files.createDirectories(work.resolve("bundles"));
+        Files.createSymbolicLink(work.resolve("bundles").resolve("Windows"), Path.of(bundles).toAbsolutePath());
         try {
             for (int round = 1; round <= 2; ++round) run(round, work, frames);
         } finally {
