@@ -121,8 +121,7 @@ public final class DesktopHost {
         expect(round, "setDefaultScene sky", listener.setDefaultScene(0), answer(true, "setDefaultScene SkySystem Success"));
         expect(round, "setFX", listener.setFX(false), answer(true, "setFX Success"));
         check(calls("onErrorLog", e -> !String.valueOf(e.args().get(0)).contains("running already")
-                                   && !String.valueOf(e.args().get(0)).contains("resize(0, 0)")
-                                   && !String.valueOf(e.args().get(0)).contains("is not a temporary target of this frame")).isEmpty(),
+                                   && !String.valueOf(e.args().get(0)).contains("resize(0, 0)")).isEmpty(),
               "round " + round + ": no other error reached the host: " + calls("onErrorLog", e -> true));
     }
 
