@@ -24,7 +24,7 @@ cmake --build --preset tsan -j "$jobs" --target web_request_concurrency_tests br
 probe() {
   local name=$1 tree=$2 regex=$3 t0 out total failed
   t0=$(date +%s)
-  out=$(cd "build/$tree" && TSAN_OPTIONS="halt_on_error=1" ctest -j "$jobs" -R "$regex" 2>&1 || true)
+  out=$(cd "build/$tree" && TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/../../cmake/TsanSuppressions.txt" ctest -j "$jobs" -R "$regex" 2>&1 || true)
   total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' <<<"$out" | tail -1)
   failed=$(sed -n 's/.* \([0-9]*\) tests failed out of.*/\1/p' <<<"$out" | tail -1)
   [ -z "$total" ] && { total=0; failed=1; }

@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 jobs=$(nproc)
+# Races the sanitizer reports inside libraries built without it (see the file).
+tsan_suppressions="$PWD/cmake/TsanSuppressions.txt"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
@@ -13,7 +15,7 @@ cmake --build --preset asan -j "$jobs"
 
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target concurrency_tests
-(cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+(cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$tsan_suppressions" \
   ctest --output-on-failure -j "$jobs" -L concurrency "$@")
 
 # The libFuzzer targets (bundle readers and the listener), 8 s each (full runs only, not for a label
