@@ -92,7 +92,7 @@ bool PreviewSession::start(Platform::Gfx::GfxDevice& device, const Setup& setup,
 
     host_ = makePrintingHost(setup.out);
     if (!module_.start(config, device, host_, error)) return false;
-    if (!setup.fx.empty() && !module_.setEffectStack(setup.fx, error)) return false;
+    if (!setup.fx.empty() && !module_.setEffectStack(setup.fx == "none" ? std::string() : setup.fx, error)) return false;
     // No host sets a plate text here: a sample one, so that the plates read.
     publishPlateText(samplePlateText);
     module_.setAfterInput([this] { updateLoad(); });

@@ -38,7 +38,8 @@ public:
         std::ostream* out = nullptr;
         // Folders of the module; empty fields come from ModuleConfig::desktopDefaults().
         Platform::ModuleConfig module;
-        // The effect stack of the pipeline, content/assets/<fx>.json ("fxDefault", "fxSimple"); empty: none.
+        // The effect stack of the pipeline, content/assets/<fx>.json ("fxDefault", "fxSimple"); "none": no
+        // stack; empty: the application's authored one.
         std::string fx;
     };
 

@@ -52,7 +52,7 @@ int preview(const PreviewOptions& options) {
     PreviewSession session;
     PreviewSession::Setup setup;
     setup.car = options.car;
-    if (options.fx != "none") setup.fx = options.fx;
+    setup.fx = options.fx;
     setup.out = &std::cout;
     if (!session.start(*device, setup, error)) {
         std::cerr << "showroom-run: " << error << "\n";

@@ -14,7 +14,9 @@
 
 #include "PreviewBundles.h"
 #include "apps/preview/PreviewSession.h"
+#include "showroom/car_rp/CarPipelineAsset.h"
 #include "showroom/controller_app/LoaderOuterController.h"
+#include "showroom/controller_app/Main.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/gles/GlesDevice.h"
@@ -50,9 +52,10 @@ protected:
         fs::remove_all(root);
     }
 
-    bool start(const std::string& car, std::string& error) {
+    bool start(const std::string& car, std::string& error, const std::string& fx = "") {
         PreviewSession::Setup setup;
         setup.car = car;
+        setup.fx = fx;
         setup.bundleFolder = bundles;
         setup.out = &printed;
         setup.module.cacheFolder = root / "cache";
@@ -70,6 +73,25 @@ protected:
     std::unique_ptr<Platform::Gfx::Gles::GlesDevice> device;
     std::unique_ptr<PreviewSession> session;
 };
+
+// The effect stack by name: none takes the application's stack off, empty keeps it, a name replaces it.
+TEST_F(PreviewSessionTest, TheEffectStackIsTheOneNamed) {
+    const struct {
+        const char* fx;
+        bool stack;
+        bool authored;
+    } cases[] = {{"", true, true}, {"none", false, false}, {"fxSimple", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fx);
+        session = std::make_unique<PreviewSession>();
+        std::string error;
+        ASSERT_TRUE(start("PreviewCar", error, c.fx)) << error;
+        auto& main = session->showroom().main();
+        const auto& stack = main.carPipelineAsset->postProcessingAsset;
+        EXPECT_EQ(stack != nullptr, c.stack);
+        EXPECT_EQ(stack == main.fxDefault, c.authored);
+    }
+}
 
 TEST_F(PreviewSessionTest, LoadsTheCarThroughTheLoaderAndPrintsEveryCallback) {
     std::string error;
