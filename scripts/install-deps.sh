@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libzip-dev libtinygltf-dev libstb-dev libspng-dev zlib1g-dev libwebp-dev
+  libdraco-dev libmeshoptimizer-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libcpp-httplib-dev libcli11-dev
   openjdk-17-jdk-headless

@@ -14,6 +14,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "apps/bundle-tool/CompressedGeometry.h"
 #include "apps/bundle-tool/WebpImage.h"
 
 namespace BundleTool {
@@ -313,10 +314,6 @@ bool convertMesh(const tinygltf::Model& m, int meshIndex, int defaultMaterial, M
             model.notes.push_back(where + "skipped: it draws " + modeName(mode) + ", and a car draws triangles only");
             continue;
         }
-        if (prim.extensions.count("KHR_draco_mesh_compression")) {
-            error = where + "compressed with KHR_draco_mesh_compression, which bundle-tool cannot decode";
-            return false;
-        }
         auto pos = prim.attributes.find("POSITION");
         if (pos == prim.attributes.end()) {
             error = where + "no POSITION";
@@ -450,7 +447,8 @@ bool textureSlot(const tinygltf::Model& m, const std::string& where, int texture
 const std::set<std::string>& readExtensions() {
     static const std::set<std::string> names = {"KHR_texture_transform",        "KHR_mesh_quantization",      "KHR_materials_clearcoat",
                                                 "KHR_materials_transmission",   "KHR_materials_ior",          "KHR_materials_volume",
-                                                "KHR_materials_sheen",          "KHR_materials_emissive_strength", "EXT_texture_webp"};
+                                                "KHR_materials_sheen",          "KHR_materials_emissive_strength", "EXT_texture_webp",
+                                                "KHR_draco_mesh_compression",   "EXT_meshopt_compression"};
     return names;
 }
 
@@ -541,7 +539,9 @@ bool loadGltf(const fs::path& file, Model& model, std::string& error) {
         error = "cannot read '" + file.string() + "'";
         return false;
     }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const bool binary = file.extension() == ".glb";
+    if (!readableDocument(bytes, binary, error)) return (error = file.string() + ": " + error), false;
     Confinement confinement{fs::absolute(file).parent_path().lexically_normal(), {}};
     std::string folder = confinement.folder.string();
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -552,7 +552,6 @@ bool loadGltf(const fs::path& file, Model& model, std::string& error) {
     loader.SetImageLoader(&keepImage, &model.images);
     tinygltf::Model m;
     std::string err, warn;
-    const bool binary = file.extension() == ".glb";
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const bool ok = binary ? loader.LoadBinaryFromMemory(&m, &err, &warn, data, static_cast<unsigned>(bytes.size()), folder)
                            : loader.LoadASCIIFromString(&m, &err, &warn, bytes.data(), static_cast<unsigned>(bytes.size()), folder);
@@ -561,6 +560,8 @@ bool loadGltf(const fs::path& file, Model& model, std::string& error) {
         error = file.string() + ": " + (confinement.error.empty() ? err : confinement.error);
         return false;
     }
+
+    if (!decodeCompressedGeometry(m, model.notes, error)) return (error = file.string() + ": " + error), false;
 
     model.images.resize(m.images.size());
     for (std::size_t i = 0; i < m.images.size(); ++i) {

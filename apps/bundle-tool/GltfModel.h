@@ -3,7 +3,7 @@
 // +Y stays up and +Z forward), its meshes (one submesh per triangle primitive; strips and fans become
 // triangle lists, missing normals are generated), its materials with every texture slot and the material
 // extensions the car shaders can show, and its images (the image files' bytes as they are, PNG or JPEG;
-// WebP is converted to PNG).
+// WebP is converted to PNG). Draco and meshopt compressed geometry is decoded first (CompressedGeometry.h).
 // What the reader skipped or could only approximate is listed in `Model::notes` for the pack report.
 // Files are read only from the model's own folder: a URI that is absolute, climbs out with "..", names a
 // scheme other than data:, or resolves (through links) outside the folder is refused. Every accessor is

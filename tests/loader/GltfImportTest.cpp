@@ -16,6 +16,9 @@
 #include <memory>
 #include <unistd.h>
 
+#include <draco/compression/encode.h>
+#include <draco/mesh/triangle_soup_mesh_builder.h>
+#include <meshoptimizer.h>
 #include <webp/encode.h>
 
 #include "apps/bundle-tool/GltfModel.h"
@@ -61,6 +64,16 @@ public:
         return static_cast<int>(doc["accessors"].size()) - 1;
     }
     int positions(const std::vector<float>& v) { return accessor(v, "VEC3", 5126); }
+    // Raw bytes as a buffer view of their own (compressed data); returns the view.
+    int view(const void* bytes, std::size_t size) {
+        while (buffer_.size() % 4) buffer_.push_back(0);
+        const std::size_t offset = buffer_.size();
+        buffer_.resize(offset + size);
+        std::memcpy(buffer_.data() + offset, bytes, size);
+        doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", size}});
+        return static_cast<int>(doc["bufferViews"].size()) - 1;
+    }
+    std::size_t bufferSize() const { return buffer_.size(); }
     int indices(const std::vector<std::uint16_t>& v) { return accessor(v, "SCALAR", 5123); }
 
     // A mesh of the given primitives on a new top node; returns the node.
@@ -92,6 +105,7 @@ public:
     void write(const fs::path& folder, const std::string& name) const {
         Json out = doc;
         out["buffers"] = Json::array({{{"byteLength", buffer_.size()}, {"uri", name + ".bin"}}});
+        for (const auto& b : extraBuffers) out["buffers"].push_back(b);
         std::ofstream(folder / name) << out.dump();
         std::ofstream(folder / (name + ".bin"), std::ios::binary).write(reinterpret_cast<const char*>(buffer_.data()), static_cast<std::streamsize>(buffer_.size()));
     }
@@ -99,6 +113,9 @@ public:
     Json doc = {{"asset", {{"version", "2.0"}}},         {"scenes", Json::array({{{"nodes", Json::array()}}})},
                 {"nodes", Json::array()},                {"meshes", Json::array()},
                 {"accessors", Json::array()},            {"bufferViews", Json::array()}};
+
+    // Buffers after the file's own (meshopt fallbacks).
+    Json extraBuffers = Json::array();
 
 private:
     std::vector<unsigned char> buffer_;
@@ -420,12 +437,188 @@ TEST_F(GltfImportTest, WebPImagesBecomePng) {
     EXPECT_GT(image.pixel(1, 0).g, 0.9f);
 }
 
+// The unit square facing +Z in glTF's axes, as two triangles with normals and uvs, for the compressed fixtures.
+const float squarePositions[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+const float squareUvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+const std::uint32_t squareTriangles[6] = {0, 1, 2, 0, 2, 3};
+
+// The square compressed with Draco's encoder, as a primitive of `d` (its accessors without buffer views).
+Json dracoSquare(Doc& d) {
+    draco::TriangleSoupMeshBuilder builder;
+    builder.Start(2);
+    const int pos = builder.AddAttribute(draco::GeometryAttribute::POSITION, 3, draco::DT_FLOAT32);
+    const int nor = builder.AddAttribute(draco::GeometryAttribute::NORMAL, 3, draco::DT_FLOAT32);
+    const int tex = builder.AddAttribute(draco::GeometryAttribute::TEX_COORD, 2, draco::DT_FLOAT32);
+    const float up[3] = {0, 0, 1};
+    for (int f = 0; f < 2; ++f) {
+        const std::uint32_t* t = &squareTriangles[3 * f];
+        builder.SetAttributeValuesForFace(pos, draco::FaceIndex(f), squarePositions[t[0]], squarePositions[t[1]], squarePositions[t[2]]);
+        builder.SetAttributeValuesForFace(nor, draco::FaceIndex(f), up, up, up);
+        builder.SetAttributeValuesForFace(tex, draco::FaceIndex(f), squareUvs[t[0]], squareUvs[t[1]], squareUvs[t[2]]);
+    }
+    const std::unique_ptr<draco::Mesh> mesh = builder.Finalize();
+    draco::Encoder encoder;
+    encoder.SetAttributeQuantization(draco::GeometryAttribute::POSITION, 14);
+    encoder.SetAttributeQuantization(draco::GeometryAttribute::NORMAL, 10);
+    encoder.SetAttributeQuantization(draco::GeometryAttribute::TEX_COORD, 12);
+    draco::EncoderBuffer out;
+    EXPECT_TRUE(encoder.EncodeMeshToBuffer(*mesh, &out).ok());
+    const int view = d.view(out.data(), out.size());
+    const auto accessor = [&](const char* type, Json extra = Json::object()) {
+        Json a = {{"componentType", 5126}, {"count", mesh->num_points()}, {"type", type}};
+        a.merge_patch(extra);
+        d.doc["accessors"].push_back(a);
+        return static_cast<int>(d.doc["accessors"].size()) - 1;
+    };
+    const int p = accessor("VEC3", {{"min", {0, 0, 0}}, {"max", {1, 1, 0}}}), n = accessor("VEC3"), uv = accessor("VEC2");
+    d.doc["accessors"].push_back({{"componentType", 5123}, {"count", 6}, {"type", "SCALAR"}});
+    const int indices = static_cast<int>(d.doc["accessors"].size()) - 1;
+    d.doc["extensionsUsed"] = {"KHR_draco_mesh_compression"};
+    d.doc["extensionsRequired"] = {"KHR_draco_mesh_compression"};
+    const Json ids = {{"POSITION", mesh->attribute(pos)->unique_id()}, {"NORMAL", mesh->attribute(nor)->unique_id()},
+                      {"TEXCOORD_0", mesh->attribute(tex)->unique_id()}};
+    return {{"attributes", {{"POSITION", p}, {"NORMAL", n}, {"TEXCOORD_0", uv}}},
+            {"indices", indices},
+            {"extensions", {{"KHR_draco_mesh_compression", {{"bufferView", view}, {"attributes", ids}}}}}};
+}
+
+// The square compressed with meshoptimizer's encoders, as a primitive of `d`: float positions, 16-bit
+// uvs and octahedral 8-bit normals (KHR_mesh_quantization), 16-bit triangle indices; the uncompressed
+// views lie in a fallback buffer without data, as compressing tools write it.
+Json meshoptSquare(Doc& d) {
+    std::size_t fallback = 0;
+    const auto compressed = [&](std::vector<unsigned char> bytes, std::size_t count, std::size_t stride, const char* mode, const char* filter) {
+        const int v = d.view(bytes.data(), bytes.size());
+        const Json at = d.doc["bufferViews"][v];
+        Json view = {{"buffer", 1}, {"byteOffset", fallback}, {"byteLength", count * stride}};
+        if (std::string(mode) == "ATTRIBUTES") view["byteStride"] = stride;
+        view["extensions"] = {{"EXT_meshopt_compression",
+                               {{"buffer", 0}, {"byteOffset", at["byteOffset"]}, {"byteLength", at["byteLength"]}, {"byteStride", stride},
+                                {"count", count}, {"mode", mode}, {"filter", filter}}}};
+        d.doc["bufferViews"][v] = view;
+        fallback += (count * stride + 3) / 4 * 4;
+        return v;
+    };
+    const auto vertices = [&](const void* data, std::size_t stride, const char* filter) {
+        std::vector<unsigned char> out(meshopt_encodeVertexBufferBound(4, stride));
+        out.resize(meshopt_encodeVertexBuffer(out.data(), out.size(), data, 4, stride));
+        return compressed(out, 4, stride, "ATTRIBUTES", filter);
+    };
+    std::uint16_t uv[8];
+    for (int i = 0; i < 8; ++i) uv[i] = static_cast<std::uint16_t>(squareUvs[i / 2][i % 2] * 65535.0f);
+    const float up[16] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    std::int8_t normals[16];
+    meshopt_encodeFilterOct(normals, 4, 4, 8, up);
+    std::vector<unsigned char> indices(meshopt_encodeIndexBufferBound(6, 4));
+    indices.resize(meshopt_encodeIndexBuffer(indices.data(), indices.size(), squareTriangles, 6));
+    const int pv = vertices(squarePositions, 12, "NONE"), uvv = vertices(uv, 4, "NONE"), nv = vertices(normals, 4, "OCTAHEDRAL");
+    const int iv = compressed(indices, 6, 2, "TRIANGLES", "NONE");
+    const auto accessor = [&](int view, int type, const char* shape, int count, bool normalized) {
+        Json a = {{"bufferView", view}, {"componentType", type}, {"count", count}, {"type", shape}};
+        if (normalized) a["normalized"] = true;
+        d.doc["accessors"].push_back(a);
+        return static_cast<int>(d.doc["accessors"].size()) - 1;
+    };
+    d.extraBuffers.push_back({{"byteLength", fallback}, {"extensions", {{"EXT_meshopt_compression", {{"fallback", true}}}}}});
+    d.doc["extensionsUsed"] = {"EXT_meshopt_compression", "KHR_mesh_quantization"};
+    d.doc["extensionsRequired"] = {"EXT_meshopt_compression", "KHR_mesh_quantization"};
+    return {{"attributes", {{"POSITION", accessor(pv, 5126, "VEC3", 4, false)}, {"TEXCOORD_0", accessor(uvv, 5123, "VEC2", 4, true)},
+                            {"NORMAL", accessor(nv, 5120, "VEC3", 4, true)}}},
+            {"indices", accessor(iv, 5123, "SCALAR", 6, false)}};
+}
+
+TEST_F(GltfImportTest, DracoAndMeshoptGeometryIsDecoded) {
+    const struct {
+        const char* name;
+        std::function<Json(Doc&)> square;
+        const char* note;
+    } cases[] = {{"Draco", dracoSquare, "1 primitives decoded from KHR_draco_mesh_compression"},
+                 {"meshopt", meshoptSquare, "4 buffer views decoded from EXT_meshopt_compression"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc d;
+        d.node("Square", Json::array({c.square(d)}));
+        const Model model = loaded(d);
+        ASSERT_EQ(model.meshes.size(), 1u);
+        EXPECT_TRUE(mentions(model.notes, c.note));
+        const auto& mesh = *model.meshes[0];
+        ASSERT_EQ(mesh.indices().size(), 6u);
+        ASSERT_EQ(mesh.uv().size(), mesh.vertices().size());
+        ASSERT_EQ(mesh.normals().size(), mesh.vertices().size());
+        // Every corner is there (x mirrored into our axes) with its own uv (v flipped), every normal faces +Z,
+        // and both triangles face the way their normals do.
+        for (int corner = 0; corner < 4; ++corner) {
+            const glm::vec3 want(-squarePositions[corner][0], squarePositions[corner][1], squarePositions[corner][2]);
+            const auto& v = mesh.vertices();
+            const auto at = std::find_if(v.begin(), v.end(), [&](const glm::vec3& p) { return glm::length(p - want) < 1e-3f; });
+            ASSERT_NE(at, v.end()) << "corner " << corner;
+            const glm::vec2 uv = mesh.uv()[static_cast<std::size_t>(at - v.begin())];
+            EXPECT_NEAR(uv.x, squareUvs[corner][0], 1e-3f);
+            EXPECT_NEAR(uv.y, 1.0f - squareUvs[corner][1], 1e-3f);
+        }
+        for (const auto& n : mesh.normals()) EXPECT_GT(n.z, 0.99f);
+        const auto& p = mesh.vertices();
+        const auto& idx = mesh.indices();
+        for (std::size_t i = 0; i < idx.size(); i += 3) EXPECT_GT(glm::cross(p[idx[i + 1]] - p[idx[i]], p[idx[i + 2]] - p[idx[i]]).z, 0.0f);
+    }
+}
+
+TEST_F(GltfImportTest, CompressedGeometryThatCannotBeDecodedIsNamed) {
+    const struct {
+        const char* name;
+        std::function<void(Doc&)> make;
+        const char* error;
+    } cases[] = {
+        {"Draco bytes overwritten",
+         [](Doc& d) {
+             Json prim = dracoSquare(d);
+             const std::uint8_t junk[64] = {7, 7, 7};
+             prim["extensions"]["KHR_draco_mesh_compression"]["bufferView"] = d.view(junk, sizeof junk);
+             d.node("Square", Json::array({prim}));
+         },
+         "mesh 'Square' primitive 0: the Draco data cannot be decoded"},
+        {"Draco naming a view that does not exist",
+         [](Doc& d) {
+             Json prim = dracoSquare(d);
+             prim["extensions"]["KHR_draco_mesh_compression"]["bufferView"] = 99;
+             d.node("Square", Json::array({prim}));
+         },
+         "names buffer view 99, which does not exist"},
+        {"meshopt bytes cut short",
+         [](Doc& d) {
+             d.node("Square", Json::array({meshoptSquare(d)}));
+             d.doc["bufferViews"][0]["extensions"]["EXT_meshopt_compression"]["byteLength"] = 3;
+         },
+         "buffer view 0 (EXT_meshopt_compression): the compressed bytes cannot be decoded"},
+        {"meshopt reaching past its buffer",
+         [](Doc& d) {
+             d.node("Square", Json::array({meshoptSquare(d)}));
+             d.doc["bufferViews"][1]["extensions"]["EXT_meshopt_compression"]["byteLength"] = 1 << 20;
+         },
+         "buffer view 1 (EXT_meshopt_compression): its compressed bytes lie outside buffer 0"},
+        {"meshopt with a count no car needs",
+         [](Doc& d) {
+             d.node("Square", Json::array({meshoptSquare(d)}));
+             d.doc["bufferViews"][0]["extensions"]["EXT_meshopt_compression"]["count"] = 1 << 30;
+         },
+         "are out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc d;
+        c.make(d);
+        Model model;
+        EXPECT_FALSE(load(d, model));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
 TEST_F(GltfImportTest, RequiredExtensionsAreReadOrRefusedByName) {
     const struct {
         const char* extension;
         bool accepted;
-    } cases[] = {{"KHR_texture_transform", true}, {"KHR_materials_transmission", true}, {"KHR_draco_mesh_compression", false},
-                 {"EXT_meshopt_compression", false}};
+    } cases[] = {{"KHR_texture_transform", true}, {"KHR_materials_transmission", true}, {"KHR_draco_mesh_compression", true},
+                 {"EXT_meshopt_compression", true}, {"KHR_texture_basisu", false}, {"KHR_materials_pbrSpecularGlossiness", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.extension);
         Doc d;
