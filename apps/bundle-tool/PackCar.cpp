@@ -329,9 +329,12 @@ struct Packer {
         if (!materials()) return false;
 
         // Wheel designs: each design's four wheels become the first children of its root, in wheel order.
+        // A car whose wheels are part of the body has none ("wheels" left out or []).
         Json wheels = Json::array();
         const Json designs = d.value("wheels", Json::array());
-        if (!designs.is_array() || designs.empty()) return fail("wheels", "expected one or more wheel designs");
+        if (!designs.is_array()) return fail("wheels", "expected a list of wheel designs ([] when the wheels are part of the body)");
+        if (designs.empty())
+            report.push_back("no wheel designs: the wheels are part of the body, so they do not roll and the wheel type cannot change");
         for (std::size_t w = 0; w < designs.size(); ++w) {
             const std::string where = "wheels/" + std::to_string(w);
             Json ref;

@@ -495,7 +495,7 @@ TEST_F(BundleToolTest, DescriptorFaultsNameTheirKey) {
         {"door of the wrong kind", {{"doors", {{"RB", 3}}}}, "descriptor: doors/RB: expected a node name"},
         {"wheel outside its design", {{"wheels", Json::array({{{"root", "WheelsA"}, {"LB", "WheelB_LB"}, {"LF", "WheelA_LF"}, {"RB", "WheelA_RB"}, {"RF", "WheelA_RF"}}})}},
          "descriptor: wheels/0/LB: 'WheelB_LB' is not a child of the design's root"},
-        {"no wheels", {{"wheels", Json::array()}}, "descriptor: wheels: expected one or more wheel designs"},
+        {"wheels of the wrong kind", {{"wheels", "WheelsA"}}, "descriptor: wheels: expected a list of wheel designs"},
         {"unknown material", {{"materials", {{"Chrome", {{"shader", "Showroom/Lit"}}}}}}, "descriptor: materials/Chrome: the model has no such material"},
         {"extra naming no node", {{"extras", Json::array({{{"type", "ConfigExtraToggle"}, {"fields", {{"t1", {{"node", "Nope"}}}}}}})}},
          "descriptor: extras/0/fields/t1: no node 'Nope'"},

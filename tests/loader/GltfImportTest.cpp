@@ -656,6 +656,33 @@ TEST_F(MinimalCar, BackDoorsWindowsAndTheTrunkMayBeAbsent) {
     EXPECT_NE(error.find("doors/LF"), std::string::npos) << error;
 }
 
+TEST_F(MinimalCar, WheelsBakedIntoTheBodyNeedNoDesign) {
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "wheels: []" : "no wheels key");
+        Json desc = descriptor();
+        if (empty) desc["wheels"] = Json::array();
+        else desc.erase("wheels");
+        std::vector<std::string> report;
+        auto* bundle = pack(car(), desc, &report);
+        ASSERT_TRUE(bundle) << error;
+        EXPECT_TRUE(mentions(report, "no wheel designs: the wheels are part of the body"));
+        Platform::Scene scene;
+        auto* copy = place(*bundle, scene);
+        ASSERT_TRUE(copy);
+        auto* controller = copy->getComponent<Controller::CarController>();
+        ASSERT_TRUE(controller);
+        EXPECT_TRUE(controller->wheels.empty());
+        // The wheels stay where the body has them, drawn, and the car's wheel commands leave them be.
+        auto* roll = scene.find("Fx/Wheels/LF/RollLF");
+        ASSERT_TRUE(roll && roll->getComponent<Platform::MeshRenderer>());
+        const glm::quat before = roll->transform().localRotation();
+        controller->rollWheels(1.0f, false);
+        controller->setWheelType(0, false);
+        EXPECT_EQ(roll->transform().localRotation(), before);
+        EXPECT_TRUE(roll->activeInHierarchy());
+    }
+}
+
 TEST_F(MinimalCar, BareDescriptorFileNameIsInTheWorkingFolder) {
     car().write(folder, "model.gltf");
     std::ofstream(folder / "Car.json") << descriptor().dump();
