@@ -219,14 +219,15 @@ Platform::Task LoaderOuterController::loadHDR(std::string name) {
 
 std::string LoaderOuterController::expectedVersionName() const { return versionAsset ? versionAsset->getVersionName() : std::string(); }
 
-void LoaderOuterController::versionError(const std::string& name, const std::string& received) {
+void LoaderOuterController::versionError(const std::string& name, const std::string& received, const std::string& why) {
     if (received == kInvalidVersion) {
         // The cached copy is complete but cannot be read: dropped, so that a fixed bundle on the server is
         // downloaded by the next load instead of this one being served for ever.
         std::string error;
         if (!cache_.removeAllVersions(lowerCase(name) + ".ab", error)) Platform::Log::warning("Cache: " + error);
     }
-    onloadCarError("Load " + name + " failed, try to download " + expectedVersionName() + ", but receive " + received);
+    // A bundle that could not be read says what in it failed (the asset and why), after the usual text.
+    onloadCarError("Load " + name + " failed, try to download " + expectedVersionName() + ", but receive " + received + (why.empty() ? "" : ": " + why));
 }
 
 void LoaderOuterController::processCommon(const std::string& name, Platform::AssetBundle* bundle) {
@@ -239,7 +240,7 @@ void LoaderOuterController::processCommon(const std::string& name, Platform::Ass
         setProgress(progressCommon, weightCommon);
         return;
     }
-    versionError(name, version ? version->getVersionName() : kInvalidVersion);
+    versionError(name, version ? version->getVersionName() : kInvalidVersion, version ? std::string() : error);
     if (auto* still = open.get()) still->unload(false);
 }
 
@@ -256,7 +257,7 @@ void LoaderOuterController::processCar(const std::string& name, Platform::AssetB
         if (!prefab->root().getComponent<Common::Car::ACarBase>()) version = nullptr;
     }
     if (!version) {
-        versionError(name, kInvalidVersion);
+        versionError(name, kInvalidVersion, prefab ? std::string() : error);
         if (auto* still = open.get()) still->unload(false);
         return;
     }
@@ -292,7 +293,7 @@ void LoaderOuterController::processHDR(const std::string& name, Platform::AssetB
         setProgress(progressHDR, weightHDR);
         return;
     }
-    versionError(name, hdrAsset_ ? hdrAsset_->getVersionName() : kInvalidVersion);
+    versionError(name, hdrAsset_ ? hdrAsset_->getVersionName() : kInvalidVersion, hdrAsset_ ? std::string() : error);
     if (auto* still = open.get()) still->unload(false);
 }
 

@@ -97,8 +97,9 @@ private:
     void downloadFailed(const std::string& url, const std::string& error);
     // A task ended by an exception: closes the bundles it left open and reports the load as failed.
     void taskFailed(const std::string& name, const std::string& what);
-    // "Load {0} failed, try to download {1}, but receive {2}".
-    void versionError(const std::string& name, const std::string& received);
+    // "Load <name> failed, try to download <expected>, but receive <received>", followed by ": <why>" when
+    // the bundle could not be read (the failing asset, its type and the reason).
+    void versionError(const std::string& name, const std::string& received, const std::string& why = {});
     std::string expectedVersionName() const;
 
     mutable std::mutex pathMutex_;

@@ -9,10 +9,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 
+#include <zlib.h>
+
 #include "LoaderFixture.h"
+#include "platform/assets/MeshFile.h"
+#include "platform/gfx/Image.h"
+#include "platform/render/Mesh.h"
 
 namespace {
 
@@ -183,13 +189,79 @@ TEST_F(LoaderFixture, HostileBundleContentEndsInOneErrorAndALaterGoodBundleLoads
         host->clearCalls();
         loadCar("DemoCar");
         ASSERT_EQ(loadErrors().size(), 1u) << ::testing::PrintToString(callbackNames());
-        EXPECT_EQ(loadErrors().front(), "Load DemoCar failed, try to download 2024-3-7-2, but receive invalid version");
+        EXPECT_EQ(loadErrors().front().rfind("Load DemoCar failed, try to download 2024-3-7-2, but receive invalid version: democar.ab: asset ", 0), 0u)
+            << loadErrors().front();
         for (auto* bundle : loader->bundles().bundles()) EXPECT_EQ(bundle, loader->abCommon()) << bundle->label() << " stayed open";
 
         serve("democar.ab", carBundle("DemoCar"));
         host->clearCalls();
         loadCar("DemoCar");
         EXPECT_EQ(count("onLoadCarFinish"), 1u) << ::testing::PrintToString(loadErrors());
+    }
+}
+
+// The start of a PNG (signature and header, no pixels) that claims `width` x `height`: enough for the
+// size check, which reads the header before decoding.
+std::vector<std::byte> pngHeader(std::uint32_t width, std::uint32_t height) {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13};
+    const auto be32 = [](std::vector<unsigned char>& out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+    };
+    std::vector<unsigned char> chunk = {'I', 'H', 'D', 'R'};
+    be32(chunk, width);
+    be32(chunk, height);
+    chunk.insert(chunk.end(), {8, 6, 0, 0, 0});
+    png.insert(png.end(), chunk.begin(), chunk.end());
+    be32(png, static_cast<std::uint32_t>(crc32(0, chunk.data(), static_cast<uInt>(chunk.size()))));
+    std::vector<std::byte> out(png.size());
+    std::memcpy(out.data(), png.data(), png.size());
+    return out;
+}
+
+TEST_F(LoaderFixture, ABrokenPartOfTheCarIsNamedWithWhatIsWrong) {
+    Platform::Mesh quad("Body");
+    quad.setVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    quad.setIndices({0, 1, 2});
+    const auto small = Platform::Gfx::Image::make(2, 2, Platform::Gfx::Format::RGBA8).encodePng();
+    const std::string paint = R"({"shader": "Showroom/Car/Standard", "textures": {"_MainTex": "Skin"}})";
+    const std::string prefab = R"({"root": {"name": "DemoCar", "components": [{"type": "VersionedTestCar", "fields": {"versionAsset": {"asset": "CarVersion"}}}],
+        "children": [{"name": "Body", "components": [{"type": "MeshRenderer", "fields": {"mesh": {"asset": "Body"}, "sharedMaterials": [{"asset": "Paint"}]}}]}]}})";
+    const struct {
+        const char* name;
+        std::vector<std::byte> mesh, texture;
+        std::string material;
+        // What the host's message says after the usual text: the asset, its type and the reason.
+        std::vector<std::string> says;
+    } cases[] = {
+        {"a texture over the pixel limit", Platform::encodeMesh(quad), pngHeader(8192, 8192), paint,
+         {"asset 'Skin' (Texture2D): ", "image of 8192x8192 pixels exceeds the limit of 16777216 pixels"}},
+        {"a broken mesh", std::vector<std::byte>(64, std::byte{7}), small, paint, {"asset 'Body' (Mesh): ", "not a mesh"}},
+        {"a missing shader", Platform::encodeMesh(quad), small, R"({"shader": "Showroom/Car/NoSuchShader"})",
+         {"asset 'Paint' (Material): ", "no shader 'Showroom/Car/NoSuchShader'"}},
+        {"nothing wrong", Platform::encodeMesh(quad), small, paint, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::BundleWriter writer("DemoCar");
+        writer.addAsset("CarVersion", "VersionAsset", "version.json", expected.json());
+        writer.addAsset("Body", "Mesh", "body.mesh", c.mesh);
+        writer.addAsset("Skin", "Texture2D", "skin.png", c.texture);
+        writer.addAsset("Paint", "Material", "paint.json", c.material);
+        writer.addAsset("DemoCar", "Prefab", "car.json", prefab);
+        serve("democar.ab", built(writer));
+        std::string error;
+        ASSERT_TRUE(loader->cache().clear(error)) << error;
+        host->clearCalls();
+        loadCar("DemoCar");
+        if (c.says.empty()) {
+            EXPECT_EQ(count("onLoadCarFinish"), 1u) << ::testing::PrintToString(loadErrors());
+            continue;
+        }
+        ASSERT_EQ(loadErrors().size(), 1u) << ::testing::PrintToString(callbackNames());
+        const std::string message = loadErrors().front();
+        EXPECT_EQ(message.rfind("Load DemoCar failed, try to download 2024-3-7-2, but receive invalid version: democar.ab: ", 0), 0u) << message;
+        for (const auto& part : c.says) EXPECT_NE(message.find(part), std::string::npos) << message;
+        EXPECT_TRUE(loader->cache().versions("democar.ab").empty()) << "the unreadable copy is not kept";
     }
 }
 

@@ -87,7 +87,7 @@ inline std::vector<std::byte> carBundle(const std::string& name, const Version& 
     Platform::BundleWriter writer(name);
     writer.addAsset("CarVersion", "VersionAsset", "version.json", v.json());
     const std::string component = withVersion ? R"({"type": "VersionedTestCar", "fields": {"versionAsset": {"asset": "CarVersion"}}})"
-                                              : R"({"type": "Transform"})";
+                                              : "";
     writer.addAsset(name, "Prefab", "car.json",
                     R"({"root": {"name": ")" + name + R"(", "components": [)" + component + R"(], "children": [{"name": "Body"}]}})");
     return built(writer);

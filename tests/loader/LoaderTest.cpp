@@ -154,13 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Load HDR_DemoCar failed, try to download 2024-3-7-2, but receive 2023-1-1-1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LoaderFixture, AnUnreadableCarLogsWhyAndReportsInvalidVersion) {
+TEST_F(LoaderFixture, AnUnreadableCarLogsAndReportsWhy) {
     Platform::BundleWriter writer("DemoCar");
     writer.addAsset("DemoCar", "Prefab", "car.json", "{ not json");
     serve("democar.ab", built(writer));
     loadCar("DemoCar");
     ASSERT_EQ(loadErrors().size(), 1u);
-    EXPECT_EQ(loadErrors().front(), "Load DemoCar failed, try to download 2024-3-7-2, but receive invalid version");
+    EXPECT_EQ(loadErrors().front().rfind("Load DemoCar failed, try to download 2024-3-7-2, but receive invalid version: democar.ab: asset 'DemoCar' (Prefab): ", 0), 0u)
+        << loadErrors().front();
     const auto errors = log.errors();
     const bool logged = std::any_of(errors.begin(), errors.end(), [](const std::string& e) {
         return e.rfind("Load DemoCar failed: democar.ab: asset 'DemoCar' (Prefab): ", 0) == 0;
