@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "apps/bundle-tool/MaterialMapping.h"
+#include "apps/bundle-tool/ShadowBake.h"
 #include "platform/assets/BundleLimits.h"
 #include "platform/assets/MeshFile.h"
 #include "platform/core/Conventions.h"
@@ -300,6 +301,19 @@ struct Packer {
             extend(c, world * glm::translate(glm::mat4(1.0f), k.position) * glm::mat4_cast(k.rotation) * glm::scale(glm::mat4(1.0f), k.scale), lo, hi);
         }
     }
+    // Every triangle of the node and its descendants, three corners each, in the space `world` maps to.
+    void collectTriangles(int node, const glm::mat4& world, std::vector<glm::vec3>& out) const {
+        const auto& n = model.nodes[node];
+        if (n.mesh >= 0) {
+            const auto& mesh = *model.meshes[n.mesh];
+            for (std::uint32_t i : mesh.indices()) out.emplace_back(world * glm::vec4(mesh.vertices()[i], 1.0f));
+        }
+        for (int c : children[node]) {
+            const auto& k = model.nodes[c];
+            collectTriangles(c, world * glm::translate(glm::mat4(1.0f), k.position) * glm::mat4_cast(k.rotation) * glm::scale(glm::mat4(1.0f), k.scale),
+                             out);
+        }
+    }
     std::set<int> mirroredNodes;
     std::set<int> mirroredMeshes;
 
@@ -536,28 +550,39 @@ struct Packer {
                 report.push_back("warning: the car is " + std::to_string(length) + " m long, where cars are 2 to 8 m: is its unit right? (fix/scale)");
         }
         Platform::Mesh quad(carName + "ShadowQuad");
+        Platform::Gfx::Image shadowImage;
         if (shadow && lo.x <= hi.x) {
-            const glm::vec2 centre(0.5f * (lo.x + hi.x), 0.5f * (lo.z + hi.z));
-            // The shader's footprint is 0.36 x 0.42 of the quad's uv about its centre.
-            const glm::vec2 half(0.5f * (hi.x - lo.x) / 0.36f * 0.5f, 0.5f * (hi.z - lo.z) / 0.42f * 0.5f);
+            // The footprint and a margin for the shadow's soft edge; the texture baked from the car's
+            // geometry covers the quad, about 3 cm a texel.
+            constexpr float margin = 0.35f, texel = 0.03f;
+            GroundShadowArea area;
+            area.lo = glm::vec2(lo.x, lo.z) - margin;
+            area.hi = glm::vec2(hi.x, hi.z) + margin;
+            area.ground = lo.y;
+            area.width = std::clamp(static_cast<int>(std::ceil((area.hi.x - area.lo.x) / texel)), 16, 256);
+            area.height = std::clamp(static_cast<int>(std::ceil((area.hi.y - area.lo.y) / texel)), 16, 256);
+            std::vector<glm::vec3> triangles;
+            for (int root : model.roots) collectTriangles(root, topMatrix(root), triangles);
+            shadowImage = bakeGroundShadow(triangles, area);
             // Where the tyres meet the floor, just above it.
             const float y = lo.y + 0.002f;
-            quad.setVertices({{centre.x - half.x, y, centre.y - half.y}, {centre.x - half.x, y, centre.y + half.y},
-                              {centre.x + half.x, y, centre.y + half.y}, {centre.x + half.x, y, centre.y - half.y}});
+            quad.setVertices({{area.lo.x, y, area.lo.y}, {area.lo.x, y, area.hi.y}, {area.hi.x, y, area.hi.y}, {area.hi.x, y, area.lo.y}});
             quad.setNormals(std::vector<glm::vec3>(4, glm::vec3(0, 1, 0)));
             quad.setUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
             quad.setIndices({0, 1, 2, 0, 2, 3});
             kids.push_back({{"name", "Shadow"},
                             {"components", Json::array({{{"type", "MeshRenderer"},
                                                          {"fields", {{"mesh", {{"asset", quad.name()}}}, {"sharedMaterials", Json::array({{{"asset", carName + "Shadow"}}})}}}}})}});
-            report.push_back("ground shadow: " + std::to_string(static_cast<int>(std::lround(200.0f * half.x))) + " x " +
-                             std::to_string(static_cast<int>(std::lround(200.0f * half.y))) + " cm under the car");
+            report.push_back("ground shadow: " + std::to_string(static_cast<int>(std::lround(100.0f * (area.hi.x - area.lo.x)))) + " x " +
+                             std::to_string(static_cast<int>(std::lround(100.0f * (area.hi.y - area.lo.y)))) + " cm under the car, baked from its " +
+                             std::to_string(triangles.size() / 3) + " triangles into " + std::to_string(area.width) + " x " +
+                             std::to_string(area.height) + " texels");
         }
         const Json prefab = {{"root", {{"name", carName}, {"components", components}, {"children", kids}}}};
 
         // Every asset of a bundle needs its own name: the loader finds them by name.
         std::set<std::string> names = {carName, carName + "Version", carName + "Preset", carName + "Controller", carName + "Shadow",
-                                       carName + "ShadowQuad"};
+                                       carName + "ShadowQuad", carName + "ShadowTexture"};
         const auto take = [&](const std::string& name, const char* what) {
             if (names.insert(name).second) return true;
             return fail(what, "the asset name '" + name + "' is taken by another asset of the car; rename one of them in the model");
@@ -572,7 +597,14 @@ struct Packer {
             if (!take(meshName(static_cast<int>(i)), "meshes")) return false;
         if (quad.vertexCount() > 0) {
             writer.addAsset(quad.name(), "Mesh", "meshes/shadow.mesh", Platform::encodeMesh(quad));
-            writer.addAsset(carName + "Shadow", "Material", "materials/shadow.json", Json{{"shader", "Showroom/Car/Shadow"}}.dump(1));
+            writer.addAsset(carName + "ShadowTexture", "Texture2D", "textures/shadow.png", shadowImage.encodePng(), true);
+            // The baked texture shapes the shadow alone: the shader's own rounded footprint is made larger
+            // than the quad.
+            writer.addAsset(carName + "Shadow", "Material", "materials/shadow.json",
+                            Json{{"shader", "Showroom/Car/Shadow"},
+                                 {"textures", {{"_MainTex", carName + "ShadowTexture"}}},
+                                 {"vectors", {{"_Size", {0.6f, 0.6f, 0.0f, 0.01f}}}}}
+                                .dump(1));
         }
         writer.addAsset(carName, "Prefab", "car.json", prefab.dump(1));
         writer.addAsset(carName + "Version", "VersionAsset", "version.json", version);

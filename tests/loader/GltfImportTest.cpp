@@ -36,6 +36,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
+#include "platform/render/Texture2D.h"
 #include "platform/serialize/Prefab.h"
 
 using namespace BundleTool;
@@ -550,6 +551,36 @@ TEST_F(MinimalCar, LampsGetTheEmissionSwitchAndTheCarAGroundShadow) {
     EXPECT_GT(maxX, 0.8f);
     EXPECT_GT(maxZ, 1.4f);
     EXPECT_TRUE(mentions(report, "ground shadow"));
+}
+
+TEST_F(MinimalCar, TheGroundShadowIsBakedFromWhatIsLowOverTheGround) {
+    // A floor panel 10 cm up under the front half of the car only (x within 0.8, z from 0 to 1.4): its
+    // shadow is dark under it and nothing under the back half.
+    Doc d = car();
+    d.node("Floor", Json::array({{{"attributes", {{"POSITION", d.positions({-0.8f, 0, 0, 0.8f, 0, 0, 0.8f, 0, 1.4f, -0.8f, 0, 1.4f})}}},
+                                  {"indices", d.indices({0, 2, 1, 0, 3, 2})}}}),
+           {{"translation", {0, 0.1, 0}}});
+    std::vector<std::string> report;
+    auto* bundle = pack(d, descriptor(), &report);
+    ASSERT_TRUE(bundle) << error;
+    EXPECT_TRUE(mentions(report, "under the car, baked from its"));
+    auto shadow = std::dynamic_pointer_cast<Platform::Material>(bundle->loadAsset("FxShadow", error));
+    ASSERT_TRUE(shadow) << error;
+    auto texture = std::dynamic_pointer_cast<Platform::Texture2D>(shadow->getTexture(Platform::PropertyId::of("_MainTex")));
+    ASSERT_TRUE(texture) << "the shadow material samples the baked texture";
+    Platform::Scene scene;
+    ASSERT_TRUE(place(*bundle, scene));
+    const auto& v = scene.find("Fx/Shadow")->getComponent<Platform::MeshRenderer>()->mesh()->vertices();
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& p : v) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    EXPECT_NEAR(lo.y, 0.1f, 0.01f) << "on the ground: the car's lowest point";
+    // The quad's uv runs along x (u) and z (v).
+    const auto darkness = [&](float x, float z) { return texture->getPixelBilinear((x - lo.x) / (hi.x - lo.x), (z - lo.z) / (hi.z - lo.z)).r; };
+    EXPECT_GT(darkness(0.0f, 0.7f), 0.9f) << "under the floor panel";
+    EXPECT_LT(darkness(0.0f, -0.7f), 0.05f) << "under nothing";
+    EXPECT_GT(darkness(0.8f, 0.7f), 0.2f) << "the soft edge at the panel's side";
+    EXPECT_LT(darkness(0.8f, 0.7f), 0.8f);
+    EXPECT_LT(darkness(hi.x - 0.01f, 0.7f), 0.05f) << "the quad reaches past the soft edge";
 }
 
 TEST_F(MinimalCar, AMeshOfLinesOnlyIsLeftOut) {
