@@ -8,12 +8,14 @@ namespace BundleTool {
 
 namespace {
 
-// Surfaces this high above the ground or higher cast no contact shadow.
-constexpr float kReach = 0.5f;
+// Surfaces this high above the ground or higher cast no contact shadow; a floor pan 30 cm up shades the
+// ground under it to about 90 % (with the gain below), as the car blocks most of the sky there.
+constexpr float kReach = 2.0f;
+constexpr float kGain = 1.1f;
 // Below this height a surface touches the ground (the tyres' patches).
 constexpr float kContact = 0.04f;
 // Blur widths (standard deviations) in metres: the body's soft shade, the contact's.
-constexpr float kBroad = 0.12f;
+constexpr float kBroad = 0.15f;
 constexpr float kNarrow = 0.03f;
 
 // Separable Gaussian blur of a w x h field with a standard deviation of `sigma` texels; outside is 0.
@@ -84,7 +86,7 @@ Platform::Gfx::Image bakeGroundShadow(const std::vector<glm::vec3>& triangles, c
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const std::size_t i = static_cast<std::size_t>(y * w + x);
-            const float s = std::clamp(0.85f * broad[i] + 0.6f * narrow[i], 0.0f, 1.0f);
+            const float s = std::clamp(kGain * broad[i] + 0.5f * narrow[i], 0.0f, 1.0f);
             image.setPixel(x, y, {s, s, s, 1.0f});
         }
     return image;

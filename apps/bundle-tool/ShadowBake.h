@@ -1,8 +1,8 @@
 #pragma once
 // The soft contact shadow under a car, baked by pack-car from the car's own geometry: every triangle is
 // rasterised from below onto the ground, each texel keeping the height of the lowest surface above it;
-// the lower that surface, the darker the texel (the tyres' contact patches darkest, a sill 20 cm up
-// lighter, a mirror 1 m up not at all), and the result is blurred twice, broadly for the body's soft
+// the lower that surface, the darker the texel (the tyres' contact patches darkest, a floor pan 25 cm up
+// a little lighter, a mirror 1 m up hardly at all), and the result is blurred twice, broadly for the body's soft
 // shade and narrowly for the dark contact under the tyres.
 
 #include <vector>

@@ -579,7 +579,7 @@ TEST_F(MinimalCar, TheGroundShadowIsBakedFromWhatIsLowOverTheGround) {
     EXPECT_GT(darkness(0.0f, 0.7f), 0.9f) << "under the floor panel";
     EXPECT_LT(darkness(0.0f, -0.7f), 0.05f) << "under nothing";
     EXPECT_GT(darkness(0.8f, 0.7f), 0.2f) << "the soft edge at the panel's side";
-    EXPECT_LT(darkness(0.8f, 0.7f), 0.8f);
+    EXPECT_LT(darkness(0.8f, 0.7f), 0.9f);
     EXPECT_LT(darkness(hi.x - 0.01f, 0.7f), 0.05f) << "the quad reaches past the soft edge";
 }
 
