@@ -61,6 +61,8 @@ protected:
         setup.bundleFolder = SHOWROOM_DEMO_BUNDLE_DIR;
         setup.out = &printed;
         setup.module.cacheFolder = root / "cache";
+        // Main's persisted settings (the default scene) from a folder of its own, not the user's.
+        setup.module.dataFolder = root / "data";
         ASSERT_TRUE(session->start(*device, setup, error)) << error;
         ASSERT_TRUE(session->loadCar(120.0f, error)) << error << "\n" << printed.str();
     }

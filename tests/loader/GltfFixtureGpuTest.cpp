@@ -242,32 +242,24 @@ bool mentions(const std::vector<std::string>& lines, const std::string& text) {
 #define EXPECT_REDDISH(c) EXPECT_GT((c).r, 2.0f * std::max((c).g, (c).b)) << "r " << (c).r << " g " << (c).g << " b " << (c).b
 #define EXPECT_GREENISH(c) EXPECT_GT((c).g, 2.0f * std::max((c).r, (c).b)) << "r " << (c).r << " g " << (c).g << " b " << (c).b
 
+// The primitive as the probe, in a red matte material; and the check that the square is drawn red.
+void redProbe(Doc& d, Json prim) {
+    prim["material"] = d.material(matte("Red", {0.8, 0.05, 0.05, 1}));
+    probe(d, prim);
+}
+void redSquareDrawn(const Image& f, const std::vector<std::string>&) {
+    EXPECT_GT(drawn(f, kInner), 0.99f);
+    EXPECT_REDDISH(mean(f, kInner));
+}
+
 TEST_F(GltfFixtureGpu, EachFeatureShowsWhatItMeans) {
     const struct {
         const char* name;
         std::function<void(GltfFixtureGpu&, Doc&)> build;
         std::function<void(const Image&, const std::vector<std::string>& report)> check;
     } cases[] = {
-        {"draco",
-         [](GltfFixtureGpu&, Doc& d) {
-             Json prim = dracoSquare(d);
-             prim["material"] = d.material(matte("Red", {0.8, 0.05, 0.05, 1}));
-             probe(d, prim);
-         },
-         [](const Image& f, const auto&) {
-             EXPECT_GT(drawn(f, kInner), 0.99f);
-             EXPECT_REDDISH(mean(f, kInner));
-         }},
-        {"meshopt",
-         [](GltfFixtureGpu&, Doc& d) {
-             Json prim = meshoptSquare(d);
-             prim["material"] = d.material(matte("Red", {0.8, 0.05, 0.05, 1}));
-             probe(d, prim);
-         },
-         [](const Image& f, const auto&) {
-             EXPECT_GT(drawn(f, kInner), 0.99f);
-             EXPECT_REDDISH(mean(f, kInner));
-         }},
+        {"draco", [](GltfFixtureGpu&, Doc& d) { redProbe(d, dracoSquare(d)); }, redSquareDrawn},
+        {"meshopt", [](GltfFixtureGpu&, Doc& d) { redProbe(d, meshoptSquare(d)); }, redSquareDrawn},
         {"blend: the glass shows the green square behind it",
          [](GltfFixtureGpu&, Doc& d) {
              probe(d, square(d, d.material(matte("Green", {0.05, 0.8, 0.05, 1}))), {{"translation", {-0.5, kProbeHeight, -0.6}}}, "Behind");
@@ -388,14 +380,8 @@ TEST_F(GltfFixtureGpu, EachFeatureShowsWhatItMeans) {
              EXPECT_GT(luminance(mean(f, {0.4f, 0.4f, 0.6f, 0.6f})), 0.4f);
          }},
         {"strips: a triangle strip covers the square",
-         [](GltfFixtureGpu&, Doc& d) {
-             probe(d, {{"attributes", {{"POSITION", d.positions({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0})}}}, {"mode", 5},
-                       {"material", d.material(matte("Red", {0.8, 0.05, 0.05, 1}))}});
-         },
-         [](const Image& f, const auto&) {
-             EXPECT_GT(drawn(f, kInner), 0.99f);
-             EXPECT_REDDISH(mean(f, kInner));
-         }},
+         [](GltfFixtureGpu&, Doc& d) { redProbe(d, {{"attributes", {{"POSITION", d.positions({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0})}}}, {"mode", 5}}); },
+         redSquareDrawn},
         {"NaN in an unused attribute: left out, the rest drawn",
          [](GltfFixtureGpu&, Doc& d) {
              Json prim = square(d, d.material(matte("Red", {0.8, 0.05, 0.05, 1})));

@@ -491,6 +491,13 @@ protected:
         EXPECT_TRUE(bundle) << error;
         return bundle;
     }
+    // The car controller of `bundle`'s car placed in `scene`; null (with a failure) when there is none.
+    Controller::CarController* placedController(Platform::AssetBundle& bundle, Platform::Scene& scene) {
+        auto* copy = place(bundle, scene);
+        auto* controller = copy ? copy->getComponent<Controller::CarController>() : nullptr;
+        EXPECT_TRUE(controller);
+        return controller;
+    }
     // The car of `bundle` placed in `scene`; null (with a failure) when it cannot be.
     Platform::SceneObject* place(Platform::AssetBundle& bundle, Platform::Scene& scene) {
         auto prefab = bundle.loadAsset<Platform::Prefab>(error);
@@ -667,9 +674,7 @@ TEST_F(MinimalCar, BackDoorsWindowsAndTheTrunkMayBeAbsent) {
     EXPECT_TRUE(mentions(report, "door RF: no window"));
     EXPECT_TRUE(mentions(report, "no trunk"));
     Platform::Scene scene;
-    auto* copy = place(*bundle, scene);
-    ASSERT_TRUE(copy);
-    auto* controller = copy->getComponent<Controller::CarController>();
+    auto* controller = placedController(*bundle, scene);
     ASSERT_TRUE(controller);
     EXPECT_TRUE(controller->doorLF);
     EXPECT_FALSE(controller->doorLB);
@@ -698,9 +703,7 @@ TEST_F(MinimalCar, WheelsBakedIntoTheBodyNeedNoDesign) {
         ASSERT_TRUE(bundle) << error;
         EXPECT_TRUE(mentions(report, "no wheel designs: the wheels are part of the body"));
         Platform::Scene scene;
-        auto* copy = place(*bundle, scene);
-        ASSERT_TRUE(copy);
-        auto* controller = copy->getComponent<Controller::CarController>();
+        auto* controller = placedController(*bundle, scene);
         ASSERT_TRUE(controller);
         EXPECT_TRUE(controller->wheels.empty());
         // The wheels stay where the body has them, drawn, and the car's wheel commands leave them be.
