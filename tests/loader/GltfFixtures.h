@@ -85,6 +85,23 @@ public:
         std::ofstream(folder / name) << out.dump();
         std::ofstream(folder / (name + ".bin"), std::ios::binary).write(reinterpret_cast<const char*>(buffer_.data()), static_cast<std::streamsize>(buffer_.size()));
     }
+    // Writes the document as the binary file `name` (.glb): the buffer in its BIN chunk.
+    void writeGlb(const fs::path& folder, const std::string& name) const {
+        Json out = doc;
+        out["buffers"] = Json::array({{{"byteLength", buffer_.size()}}});
+        for (const auto& b : extraBuffers) out["buffers"].push_back(b);
+        std::string json = out.dump();
+        while (json.size() % 4) json.push_back(' ');
+        std::vector<unsigned char> bin = buffer_;
+        while (bin.size() % 4) bin.push_back(0);
+        std::ofstream file(folder / name, std::ios::binary);
+        const auto u32 = [&](std::uint32_t v) { file.write(reinterpret_cast<const char*>(&v), 4); };
+        u32(0x46546C67u), u32(2), u32(static_cast<std::uint32_t>(12 + 8 + json.size() + 8 + bin.size()));
+        u32(static_cast<std::uint32_t>(json.size())), u32(0x4E4F534Au);
+        file.write(json.data(), static_cast<std::streamsize>(json.size()));
+        u32(static_cast<std::uint32_t>(bin.size())), u32(0x004E4942u);
+        file.write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
+    }
 
     Json doc = {{"asset", {{"version", "2.0"}}},         {"scenes", Json::array({{{"nodes", Json::array()}}})},
                 {"nodes", Json::array()},                {"meshes", Json::array()},

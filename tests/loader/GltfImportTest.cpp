@@ -373,7 +373,15 @@ TEST_F(GltfImportTest, DracoAndMeshoptGeometryIsDecoded) {
         SCOPED_TRACE(c.name);
         Doc d;
         d.node("Square", Json::array({c.square(d)}));
+        // As a .gltf with its .bin, and as a .glb (the BIN chunk holding the compressed bytes), as
+        // compressing tools write it.
         const Model model = loaded(d);
+        d.writeGlb(folder, "model.glb");
+        Model binary;
+        ASSERT_TRUE(loadGltf(folder / "model.glb", binary, error)) << error;
+        ASSERT_EQ(binary.meshes.size(), 1u);
+        EXPECT_EQ(binary.meshes[0]->vertices(), model.meshes.at(0)->vertices());
+        EXPECT_EQ(binary.meshes[0]->indices(), model.meshes.at(0)->indices());
         ASSERT_EQ(model.meshes.size(), 1u);
         EXPECT_TRUE(mentions(model.notes, c.note));
         const auto& mesh = *model.meshes[0];
