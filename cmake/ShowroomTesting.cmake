@@ -18,6 +18,17 @@ set(SHOWROOM_GPU_TEST_ENVIRONMENT
   "LIBGL_ALWAYS_SOFTWARE=set:1;GALLIUM_DRIVER=set:llvmpipe;LP_NUM_THREADS=set:2;MESA_SHADER_CACHE_DISABLE=set:true;DISPLAY=unset:;WAYLAND_DISPLAY=unset:"
   "LSAN_OPTIONS=set:use_tls=0:suppressions=${CMAKE_CURRENT_LIST_DIR}/GpuLeakSuppressions.txt")
 
+# Tests never read or write the user's own data and cache folders: a remembered default scene or theme left
+# there by an earlier run (or by the user) would change what a test sees. Each test has its own folders
+# under the build tree; scripts/test.sh empties them before a run.
+set(SHOWROOM_TEST_HOME ${PROJECT_BINARY_DIR}/test-home)
+
+# showroom_test_home(TEST) gives a test registered with add_test its own data and cache folders.
+function(showroom_test_home test)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+    "XDG_DATA_HOME=set:${SHOWROOM_TEST_HOME}/${test}/data" "XDG_CACHE_HOME=set:${SHOWROOM_TEST_HOME}/${test}/cache")
+endfunction()
+
 function(showroom_test name)
   # PARSE_ARGV keeps a quoted list of labels ("pipeline;gpu") as the one value of LABEL.
   cmake_parse_arguments(PARSE_ARGV 1 T "CONCURRENCY;GPU" "LABEL" "SOURCES;LIBS;ENVIRONMENT")
@@ -43,12 +54,16 @@ function(showroom_test name)
     TEST_LIST ${name}_TESTS
     PROPERTIES ENVIRONMENT "SHOWROOM_CONTENT_DIR=${SHOWROOM_CONTENT_DIR}"
     DISCOVERY_TIMEOUT 120)
-  set(properties "LABELS \"${labels}\"")
-  if(environment)
-    string(APPEND properties " ENVIRONMENT_MODIFICATION \"${environment}\"")
-  endif()
+  # Each case gets its own data and cache folders (see showroom_test_home), set per case by the script.
+  list(APPEND environment "XDG_DATA_HOME=set:${SHOWROOM_TEST_HOME}/\${id}/data" "XDG_CACHE_HOME=set:${SHOWROOM_TEST_HOME}/\${id}/cache")
   set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
   file(WRITE ${label_script}
-    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${properties})\nendif()\n")
+    "if(DEFINED ${name}_TESTS)\n"
+    "  foreach(t IN LISTS ${name}_TESTS)\n"
+    "    string(MAKE_C_IDENTIFIER \"\${t}\" id)\n"
+    "    set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\" ENVIRONMENT_MODIFICATION "
+    "\"${environment}\")\n"
+    "  endforeach()\n"
+    "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()

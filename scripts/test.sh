@@ -11,6 +11,8 @@ tsan_suppressions="$PWD/cmake/TsanSuppressions.txt"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
+# Each test's own data and cache folders start empty.
+rm -rf build/asan/test-home build/tsan/test-home
 (cd build/asan && ctest --output-on-failure -j "$jobs" "$@")
 
 cmake --preset tsan >/dev/null
