@@ -1,8 +1,10 @@
 #pragma once
 // The authored default scenes of a content folder, made ready for the application root: the sky system
 // of "assets/environment" under a SceneSkySystem, and a SceneFestival (inactive) with the backdrop
-// shader "Showroom/Scenes/FestivalBackdrop" and the pictures "assets/scenes/festival_day.png" and
-// "festival_night.png". Call before the root starts; the scene manager then shows the sky-system scene.
+// shader "Showroom/Scenes/FestivalBackdrop", the pictures "assets/scenes/festival_day.png" and
+// "festival_night.png", a floor ("Showroom/Scenes/FestivalFloor") and the fireworks
+// "assets/particles/festival.json". Call before the root starts; the scene manager then shows the
+// sky-system scene.
 // Main thread only.
 
 #include <filesystem>

@@ -154,6 +154,15 @@ TEST_F(ScenesGpu, HostCommandsChangeTheDefaultScene) {
     EXPECT_EQ(send("setDefaultScene", {1}), AppTest::json(true, "setDefaultScene SpringFestival Success"));
     frame(4);
     const Image evening = shot("festival-night");
+    // The fireworks burst over the evening picture, whose own lights are all warm: bright green or blue
+    // sparks in the upper half come from them alone.
+    int sparks = 0;
+    for (int y = evening.height / 2; y < evening.height; ++y)
+        for (int x = 0; x < evening.width; ++x) {
+            const glm::vec4 c = evening.pixel(x, y);
+            sparks += std::max(c.g, c.b) > 0.25f && std::max(c.g, c.b) > 1.3f * c.r;
+        }
+    EXPECT_GT(sparks, evening.width * evening.height / 2000) << "fireworks in the evening sky";
     send("setTime", {0.5f, false});
     frame(2);
     const Image day = shot("festival-day");
@@ -164,6 +173,10 @@ TEST_F(ScenesGpu, HostCommandsChangeTheDefaultScene) {
     EXPECT_GT(luminance(dayTop), 3.0f * luminance(nightTop));
     // The car stands in front of the backdrop: the centre differs from the picture's edge colours.
     EXPECT_GT(glm::length(glm::vec3(mean(day, 0.45f, 0.3f, 0.55f, 0.45f)) - glm::vec3(dayTop)), 0.05f);
+    // It stands on the square: the floor under the body, between the wheels, lies in its shadow, darker
+    // than the lamp-lit paving just behind the car at the same height of the frame.
+    EXPECT_LT(luminance(mean(day, 0.52f, 0.36f, 0.58f, 0.39f)), 0.8f * luminance(mean(day, 0.75f, 0.36f, 0.82f, 0.39f)));
+    EXPECT_LT(luminance(mean(evening, 0.52f, 0.36f, 0.58f, 0.39f)), 0.8f * luminance(mean(evening, 0.75f, 0.36f, 0.82f, 0.39f)));
 }
 
 // With lazy rendering: after each command the pipeline goes back to Still once nothing moves. Falling rain
