@@ -33,8 +33,11 @@ std::optional<DefaultScenes> loadDefaultScenes(Platform::Scene& scene, const std
     if (!fireworks) return std::nullopt;
     auto sky = Environment::loadSkyContent(scene, contentFolder, shaders, error);
     if (!sky) return std::nullopt;
+    auto pages = loadPageScenes(scene, shaders, main, error);
+    if (!pages) return std::nullopt;
 
     DefaultScenes out;
+    out.pages = *pages;
     out.skySystem = sky->skySystem;
     out.matBackground = sky->matBackground;
     out.skyScene = scene.createObject("SceneSkySystem")->addComponent<SceneSkySystem>();

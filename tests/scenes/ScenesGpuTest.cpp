@@ -20,6 +20,9 @@
 #include "platform/serialize/CoreRegistration.h"
 #include "showroom/scenes/SceneContent.h"
 #include "showroom/scenes/SceneRegistration.h"
+#include "showroom/scenes/SceneBlank.h"
+#include "showroom/scenes/SceneCharger.h"
+#include "showroom/scenes/SceneEnergyCenter.h"
 #include "showroom/scenes/SceneFestival.h"
 #include "showroom/scenes/SceneSkySystem.h"
 
@@ -69,6 +72,7 @@ public:
             skySystem = scenes->skySystem;
             skyScene = scenes->skyScene;
             festival = scenes->festival;
+            pages = scenes->pages;
             pipelineAsset->matBG = scenes->matBackground;
             pipelineAsset->shaderFillCache = Platform::Shader::loadFile(contentRoot / "shaders/pipeline/FillCache.shader");
             main->dirLights = {{-0.4f, 0.8f, 0.45f}};
@@ -131,6 +135,7 @@ public:
     Environment::SkySystem* skySystem = nullptr;
     Controller::App::SceneSkySystem* skyScene = nullptr;
     Controller::App::SceneFestival* festival = nullptr;
+    Controller::App::PageScenes pages;
 };
 
 TEST_F(ScenesGpu, HostCommandsChangeTheDefaultScene) {
@@ -177,6 +182,56 @@ TEST_F(ScenesGpu, HostCommandsChangeTheDefaultScene) {
     // than the lamp-lit paving just behind the car at the same height of the frame.
     EXPECT_LT(luminance(mean(day, 0.52f, 0.36f, 0.58f, 0.39f)), 0.8f * luminance(mean(day, 0.75f, 0.36f, 0.82f, 0.39f)));
     EXPECT_LT(luminance(mean(evening, 0.52f, 0.36f, 0.58f, 0.39f)), 0.8f * luminance(mean(evening, 0.75f, 0.36f, 0.82f, 0.39f)));
+}
+
+// The page scenes as their pages would show them: the charging backdrop with a cable at each port, the
+// blank and the energy-centre backdrops.
+TEST_F(ScenesGpu, PageScenesShowTheirBackdropsAndCables) {
+    loadCar();
+    send("setTime", {0.5f, false});
+    const Image noon = shot("page-none");
+    ASSERT_TRUE(pages.charger && pages.blank && pages.energyCenter);
+    EXPECT_FALSE(pages.charger->bg->enabled()) << "hidden until its page is shown";
+    // Plugged in on the sedan's port (right); the left cable, charging, placed by hand for the picture
+    // of both.
+    EXPECT_EQ(send("setCharger", {1, 1}), AppTest::json(true, "setCharger Success"));
+    pages.charger->setCharger(Common::Car::Side::L, 2);
+    pages.charger->setVisible(true, true);
+    frame(8);
+    const Image charger = shot("page-charger");
+    // The charging cable's pulses and the post's display glow green (more green than the plate alone).
+    const auto green = [](const Image& image) {
+        int n = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const glm::vec4 c = image.pixel(x, y);
+                n += c.g > 0.3f && c.g > 2.0f * c.r && c.g > 1.3f * c.b;
+            }
+        return n;
+    };
+    EXPECT_GT(green(charger), green(noon) + charger.width * charger.height / 4000);
+    pages.charger->setVisible(false, true);
+    frame(8);
+    pages.charger->setCharger(Common::Car::Side::L, 0);
+    send("setCharger", {1, 0});
+    pages.blank->setVisible(true, true);
+    frame(8);
+    const Image blank = shot("page-blank");
+    // The plain light grey backdrop replaces the blue sky.
+    const glm::vec4 blankTop = mean(blank, 0.0f, 0.9f, 1.0f, 1.0f);
+    EXPECT_NEAR(blankTop.b, blankTop.r, 0.05f);
+    EXPECT_GT(luminance(blankTop), 0.3f);
+    pages.blank->setVisible(false, true);
+    frame(8);
+    pages.energyCenter->setVisible(true, true);
+    frame(8);
+    const Image energy = shot("page-energy");
+    // Teal rising into a pale top.
+    const glm::vec4 energyTop = mean(energy, 0.0f, 0.9f, 1.0f, 1.0f);
+    const glm::vec4 energyLow = mean(energy, 0.0f, 0.55f, 0.2f, 0.65f);
+    EXPECT_GT(luminance(energyTop), luminance(energyLow));
+    pages.energyCenter->setVisible(false, true);
+    frame(8);
 }
 
 // With lazy rendering: after each command the pipeline goes back to Still once nothing moves. Falling rain
