@@ -235,8 +235,8 @@ TEST_F(ScenesGpu, PageScenesShowTheirBackdropsAndCables) {
 }
 
 // With lazy rendering: after each command the pipeline goes back to Still once nothing moves. Falling rain
-// or snow keeps it live for as long as it falls; the festival effect gets the effect manager's extra time
-// (4 s here), so the pipeline stays live at least that long after the change.
+// or snow keeps it live for as long as it falls; the festival effect and charging get the effect manager's
+// extra time (4 s here), so the pipeline stays live at least that long after the change.
 class ScenesGpuLazy : public ScenesGpu {
 public:
     void SetUp() override {
@@ -273,6 +273,9 @@ TEST_F(ScenesGpuLazy, StillAfterChangesLiveWhileEffectsRun) {
         {"setRainy", {0.8f, true}, true, true},   {"setRainy", {0.0f, false}, false, false},
         {"setSnowy", {0.6f, false}, true, true},  {"setSnowy", {0.0f, false}, false, false},
         {"setDefaultScene", {1}, true, false},    {"setDefaultScene", {0}, false, false},
+        // Charging counts as an effect for the effect manager: live for its extra time, then still.
+        {"setCharger", {1, 2}, true, false},     {"setCharger", {1, 0}, false, false},
+        {"setDarkTheme", {true}, false, false},   {"setDarkTheme", {false}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
