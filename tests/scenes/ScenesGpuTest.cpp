@@ -184,7 +184,7 @@ TEST_F(ScenesGpu, HostCommandsChangeTheDefaultScene) {
     EXPECT_LT(luminance(mean(evening, 0.52f, 0.36f, 0.58f, 0.39f)), 0.8f * luminance(mean(evening, 0.75f, 0.36f, 0.82f, 0.39f)));
 }
 
-// The page scenes as their pages would show them: the charging backdrop with a cable at each port, the
+// The page scenes as their pages would show them: the charging backdrop with the cable at the port, the
 // blank and the energy-centre backdrops.
 TEST_F(ScenesGpu, PageScenesShowTheirBackdropsAndCables) {
     loadCar();
@@ -192,10 +192,10 @@ TEST_F(ScenesGpu, PageScenesShowTheirBackdropsAndCables) {
     const Image noon = shot("page-none");
     ASSERT_TRUE(pages.charger && pages.blank && pages.energyCenter);
     EXPECT_FALSE(pages.charger->bg->enabled()) << "hidden until its page is shown";
-    // Plugged in on the sedan's port (right); the left cable, charging, placed by hand for the picture
-    // of both.
-    EXPECT_EQ(send("setCharger", {1, 1}), AppTest::json(true, "setCharger Success"));
-    pages.charger->setCharger(Common::Car::Side::L, 2);
+    // Charging on the sedan's port (right, behind the rear wheel), seen from the right rear.
+    EXPECT_EQ(send("setCharger", {1, 2}), AppTest::json(true, "setCharger Success"));
+    main->views[0]->yaw = 30.0f;
+    main->setView(Controller::App::ViewType::Default, false);
     pages.charger->setVisible(true, true);
     frame(8);
     const Image charger = shot("page-charger");
@@ -211,9 +211,10 @@ TEST_F(ScenesGpu, PageScenesShowTheirBackdropsAndCables) {
     };
     EXPECT_GT(green(charger), green(noon) + charger.width * charger.height / 4000);
     pages.charger->setVisible(false, true);
-    frame(8);
-    pages.charger->setCharger(Common::Car::Side::L, 0);
     send("setCharger", {1, 0});
+    main->views[0]->yaw = 135.0f;
+    main->setView(Controller::App::ViewType::Default, false);
+    frame(8);
     pages.blank->setVisible(true, true);
     frame(8);
     const Image blank = shot("page-blank");
