@@ -15,6 +15,10 @@ void ParticleSystemGPU::setVariable(std::string_view key, float value) {
     if (auto variable = system_->getVariable<ParticleGPU::VariableSingle>(key)) variable->setValue(value);
 }
 
+void ParticleSystemGPU::setVariableMatrix(std::string_view key, const glm::mat4& value) {
+    if (auto variable = system_->getVariable<ParticleGPU::VariableMatrix>(key)) variable->setValue(value);
+}
+
 std::shared_ptr<Platform::Material> ParticleSystemGPU::rendererMaterial() {
     if (system_->renders.empty() || !system_->renders.front()) return nullptr;
     return system_->renders.front()->mat;

@@ -78,19 +78,6 @@ bool readMaterials(const std::filesystem::path& path, const Platform::ShaderLook
            material("matMoon", out.moon) && shader("shaderRT", out.shaderRT) && shader("shaderReflection", out.shaderReflection);
 }
 
-// Each particle system as its own copy: its file read by a library of its own, so that two sky systems
-// (or a test's second load) never share the state of one.
-std::shared_ptr<IParticleSystem> loadParticles(const std::filesystem::path& contentFolder, const char* file, std::string& error) {
-    Platform::ContentLibrary library(contentFolder);
-    auto system = library.loadAs<ParticleGPU::Basic::ParticleBasic>(file, &error);
-    if (!system) return nullptr;
-    if (system->renders.empty() || !system->renders.front() || !system->renders.front()->mat) {
-        error = std::string(file) + ": the first renderer needs a material";
-        return nullptr;
-    }
-    return std::make_shared<ParticleSystemGPU>(std::move(system));
-}
-
 void dress(Platform::MeshRenderer* renderer, const std::shared_ptr<Platform::Mesh>& mesh, std::shared_ptr<Platform::Material> material) {
     if (!renderer) return;
     if (!renderer->mesh()) renderer->setMesh(mesh);
@@ -99,14 +86,28 @@ void dress(Platform::MeshRenderer* renderer, const std::shared_ptr<Platform::Mes
 
 }  // namespace
 
+// Each particle system as its own copy: its file read by a library of its own, so that two sky systems
+// (or a test's second load) never share the state of one.
+std::shared_ptr<IParticleSystem> loadParticleSystem(const std::filesystem::path& contentFolder, const std::string& file,
+                                                    std::string& error) {
+    Platform::ContentLibrary library(contentFolder);
+    auto system = library.loadAs<ParticleGPU::Basic::ParticleBasic>(file, &error);
+    if (!system) return nullptr;
+    if (system->renders.empty() || !system->renders.front() || !system->renders.front()->mat) {
+        error = file + ": the first renderer needs a material";
+        return nullptr;
+    }
+    return std::make_shared<ParticleSystemGPU>(std::move(system));
+}
+
 std::optional<SkyContent> loadSkyContent(Platform::Scene& scene, const std::filesystem::path& contentFolder,
                                          const Platform::ShaderLookup& shaders, std::string& error) {
     Materials materials;
     if (!readMaterials(contentFolder / materialsFile, shaders, materials, error)) return std::nullopt;
     std::shared_ptr<IParticleSystem> rain, snow, stars, shootingStars;
-    if (!(rain = loadParticles(contentFolder, rainFile, error)) || !(snow = loadParticles(contentFolder, snowFile, error)) ||
-        !(stars = loadParticles(contentFolder, starsFile, error)) ||
-        !(shootingStars = loadParticles(contentFolder, shootingStarsFile, error)))
+    if (!(rain = loadParticleSystem(contentFolder, rainFile, error)) || !(snow = loadParticleSystem(contentFolder, snowFile, error)) ||
+        !(stars = loadParticleSystem(contentFolder, starsFile, error)) ||
+        !(shootingStars = loadParticleSystem(contentFolder, shootingStarsFile, error)))
         return std::nullopt;
     Platform::ContentLibrary library(contentFolder);
     auto prefab = library.loadAs<Platform::Prefab>(prefabFile, &error);

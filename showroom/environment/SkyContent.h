@@ -15,6 +15,7 @@
 #include "platform/assets/MaterialFile.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
+#include "showroom/environment/IParticleSystem.h"
 #include "showroom/environment/SkySystem.h"
 
 namespace Environment {
@@ -31,5 +32,11 @@ struct SkyContent {
 // system is missing or malformed; nothing reaches the scene then.
 std::optional<SkyContent> loadSkyContent(Platform::Scene& scene, const std::filesystem::path& contentFolder,
                                          const Platform::ShaderLookup& shaders, std::string& error);
+
+// A GPU particle system file of the content folder (naming its shaders and its first renderer's
+// material) behind the particle seam, read by a library of its own so that every caller owns its copy.
+// Nothing, with `error` naming the file, when it is missing, malformed or has no renderer material.
+std::shared_ptr<IParticleSystem> loadParticleSystem(const std::filesystem::path& contentFolder, const std::string& file,
+                                                    std::string& error);
 
 }  // namespace Environment

@@ -123,6 +123,11 @@ void SceneCharger::setCharger(Common::Car::Side side, std::int32_t state) {
             const glm::vec3 p = car->presetCarController->posCharger;
             if (matChargerLine) matChargerLine->setFloat(Property::lineOffset, p.y - lineBase);
             if (!t) return;
+            // The port's position is in the car's frame: the cables' parent stands where the car stands.
+            if (Platform::Transform* frame = t->parent(); frame && frame != transform()) {
+                frame->setPosition(car->transform()->position());
+                frame->setRotation(car->transform()->rotation());
+            }
             t->setLocalPosition({p.x, p.y, side == Common::Car::Side::R ? p.z : -p.z});
             if (auto m = line->material()) m->setFloat(Property::ratioCharger, state == static_cast<int>(ChargerState::Chargering) ? 1.0f : 0.0f);
             return;

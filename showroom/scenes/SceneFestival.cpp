@@ -28,6 +28,7 @@ void SceneFestival::fields(Platform::FieldVisitor& v) {
     Platform::field(v, "_dirDirect", _dirDirect);
     Platform::field(v, "mesh", mesh);
     Platform::field(v, "matBG", matBG);
+    Platform::field(v, "matFloor", matFloor);
     Platform::field(v, "texDay", texDay);
     Platform::field(v, "texNight", texNight);
     Platform::field(v, "aspectBG", aspectBG);
@@ -85,7 +86,9 @@ void SceneFestival::setup(Main* main) {
 
 void SceneFestival::setTime(float time) {
     static const int mainTex = Platform::PropertyId::of("_MainTex");
-    if (matBG) matBG->setTexture(mainTex, time > 0.25f && time < 0.75f ? texDay : texNight);
+    const auto& picture = time > 0.25f && time < 0.75f ? texDay : texNight;
+    for (const auto& material : {matBG, matFloor})
+        if (material) material->setTexture(mainTex, picture);
 }
 
 void SceneFestival::updateTime(Tools::Anim& anim) {
@@ -136,10 +139,11 @@ void SceneFestival::onUpdateCamParam() {
     const float width = static_cast<float>(std::max(cam->pixelWidth(), 1));
     const float height = static_cast<float>(cam->pixelHeight());
     static const int aspectId = Platform::PropertyId::of("aspectBG");
-    if (matBG) {
-        matBG->setVector(Property::paramY, glm::vec4(height / width / aspectBG, cam->lensShift().y, 0.0f, 0.0f));
-        // The backdrop shader also needs the picture's own shape to crop it.
-        matBG->setFloat(aspectId, aspectBG);
+    for (const auto& material : {matBG, matFloor}) {
+        if (!material) continue;
+        material->setVector(Property::paramY, glm::vec4(height / width / aspectBG, cam->lensShift().y, 0.0f, 0.0f));
+        // The shaders also need the picture's own shape to crop it.
+        material->setFloat(aspectId, aspectBG);
     }
     const float fov = m->views.empty() || !m->views[0] ? 30.0f : m->views[0]->fov;
     const float fovY = m->camController->getFovRaw(fov);

@@ -70,6 +70,9 @@ public:
     std::shared_ptr<Environment::IParticleSystem> particle;
     std::shared_ptr<Platform::Mesh> mesh;
     std::shared_ptr<Platform::Material> matBG;
+    // The floor under the car, which shows the backdrop picture where it lies on the screen: it gets the
+    // same picture and crop values as matBG. None: no floor.
+    std::shared_ptr<Platform::Material> matFloor;
     std::shared_ptr<Platform::Texture> texDay;
     std::shared_ptr<Platform::Texture> texNight;
     float aspectBG = 1.0f;

@@ -2,13 +2,22 @@
 // directional light turns with the camera; the precipitation fades with their durations; the effect
 // state and the pipeline's live frames follow.
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
 
 #include "ScenesFixture.h"
+#include "platform/gfx/recording/RecordingDevice.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/RenderPipelineManager.h"
+#include "platform/render/RenderRegistration.h"
 #include "showroom/car_rp/CarPipeline.h"
 #include "showroom/controller_app/EffectMgr.h"
+#include "showroom/environment/ParticleSystemGPU.h"
+#include "showroom/environment/SkyContent.h"
+#include "showroom/particle_gpu/ParticleGPURegistration.h"
+#include "showroom/scenes/DataCameraRenderSet.h"
 
 namespace ScenesTest {
 
@@ -201,6 +210,65 @@ TEST_F(SkyScene, CarRenderRepeatsFourTimesAfterAChangeInRain) {
     EXPECT_FALSE(car->isDirty);
     frame(20);
     EXPECT_EQ(renders->count, 4) << "idle until the car changes again";
+}
+
+// The same with the authored rain's own car render on the recording device: the four requests become
+// four renders into its target, each in the frame after the request, and nothing while the car is left
+// alone or before the rain falls.
+class SkySceneOnDevice : public SkyScene {
+public:
+    void SetUp() override {
+        Platform::Graphics::setDevice(&device);
+        SkyScene::SetUp();
+        Platform::RenderPipelineManager::attach(frames->player(), device);
+    }
+    // Renders into the car render's target during one frame.
+    int rendersInFrame() {
+        device.clearRecords();
+        frame();
+        return static_cast<int>(std::count_if(device.passes().begin(), device.passes().end(), [](const auto& pass) {
+            return !pass.colors.empty() && pass.colors[0].name == "CameraRender_CarRender";
+        }));
+    }
+    Platform::Gfx::RecordingDevice device;
+};
+
+TEST_F(SkySceneOnDevice, TheRainsCarRenderRendersFourTimesAfterAChange) {
+    ParticleGPU::registerParticleGPUTypes();
+    Platform::registerRenderTypes();
+    std::string error;
+    auto rain = Environment::loadParticleSystem(APP_CONTENT, "assets/particles/rain.json", error);
+    ASSERT_TRUE(rain) << error;
+    auto source = static_cast<Environment::ParticleSystemGPU&>(*rain).system().getData<ParticleGPU::DataCameraRender>();
+    ASSERT_TRUE(source) << "the rain carries a car render";
+    EXPECT_FALSE(source->autoRender) << "it renders on request only";
+    skyScene->dataCameraRender = std::make_shared<Controller::App::DataCameraRenderSet>(
+        std::vector<std::weak_ptr<ParticleGPU::DataCameraRender>>{source});
+    auto* car = loadTestCar();
+    send("showCar");
+    frame(4);
+    rain->setPlaying(true);  // as the rain module does once it rains
+    car->isDirty = false;
+    int renders = 0;
+    for (int i = 0; i < 16; ++i) renders += rendersInFrame();
+    EXPECT_EQ(renders, 0) << "no rain, no car change";
+
+    send("setRainy", {1.0f, false});
+    car->isDirty = true;
+    std::vector<int> framesWithRender;
+    for (int i = 0; i < 48; ++i)
+        if (const int n = rendersInFrame(); n > 0) {
+            EXPECT_EQ(n, 1) << "one render per request, frame " << i;
+            framesWithRender.push_back(i);
+        }
+    ASSERT_EQ(framesWithRender.size(), 4u);
+    // About a second apart (frames of 1/8 s; the request's own frame comes first).
+    for (std::size_t k = 1; k < framesWithRender.size(); ++k) {
+        EXPECT_GE(framesWithRender[k] - framesWithRender[k - 1], 8);
+        EXPECT_LE(framesWithRender[k] - framesWithRender[k - 1], 10);
+    }
+    EXPECT_FALSE(car->isDirty);
+    rain->dispose();
 }
 
 }  // namespace ScenesTest

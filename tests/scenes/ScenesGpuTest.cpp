@@ -20,6 +20,9 @@
 #include "platform/serialize/CoreRegistration.h"
 #include "showroom/scenes/SceneContent.h"
 #include "showroom/scenes/SceneRegistration.h"
+#include "showroom/scenes/SceneBlank.h"
+#include "showroom/scenes/SceneCharger.h"
+#include "showroom/scenes/SceneEnergyCenter.h"
 #include "showroom/scenes/SceneFestival.h"
 #include "showroom/scenes/SceneSkySystem.h"
 
@@ -69,6 +72,7 @@ public:
             skySystem = scenes->skySystem;
             skyScene = scenes->skyScene;
             festival = scenes->festival;
+            pages = scenes->pages;
             pipelineAsset->matBG = scenes->matBackground;
             pipelineAsset->shaderFillCache = Platform::Shader::loadFile(contentRoot / "shaders/pipeline/FillCache.shader");
             main->dirLights = {{-0.4f, 0.8f, 0.45f}};
@@ -131,6 +135,7 @@ public:
     Environment::SkySystem* skySystem = nullptr;
     Controller::App::SceneSkySystem* skyScene = nullptr;
     Controller::App::SceneFestival* festival = nullptr;
+    Controller::App::PageScenes pages;
 };
 
 TEST_F(ScenesGpu, HostCommandsChangeTheDefaultScene) {
@@ -154,6 +159,15 @@ TEST_F(ScenesGpu, HostCommandsChangeTheDefaultScene) {
     EXPECT_EQ(send("setDefaultScene", {1}), AppTest::json(true, "setDefaultScene SpringFestival Success"));
     frame(4);
     const Image evening = shot("festival-night");
+    // The fireworks burst over the evening picture, whose own lights are all warm: bright green or blue
+    // sparks in the upper half come from them alone.
+    int sparks = 0;
+    for (int y = evening.height / 2; y < evening.height; ++y)
+        for (int x = 0; x < evening.width; ++x) {
+            const glm::vec4 c = evening.pixel(x, y);
+            sparks += std::max(c.g, c.b) > 0.25f && std::max(c.g, c.b) > 1.3f * c.r;
+        }
+    EXPECT_GT(sparks, evening.width * evening.height / 2000) << "fireworks in the evening sky";
     send("setTime", {0.5f, false});
     frame(2);
     const Image day = shot("festival-day");
@@ -164,11 +178,66 @@ TEST_F(ScenesGpu, HostCommandsChangeTheDefaultScene) {
     EXPECT_GT(luminance(dayTop), 3.0f * luminance(nightTop));
     // The car stands in front of the backdrop: the centre differs from the picture's edge colours.
     EXPECT_GT(glm::length(glm::vec3(mean(day, 0.45f, 0.3f, 0.55f, 0.45f)) - glm::vec3(dayTop)), 0.05f);
+    // It stands on the square: the floor under the body, between the wheels, lies in its shadow, darker
+    // than the lamp-lit paving just behind the car at the same height of the frame.
+    EXPECT_LT(luminance(mean(day, 0.52f, 0.36f, 0.58f, 0.39f)), 0.8f * luminance(mean(day, 0.75f, 0.36f, 0.82f, 0.39f)));
+    EXPECT_LT(luminance(mean(evening, 0.52f, 0.36f, 0.58f, 0.39f)), 0.8f * luminance(mean(evening, 0.75f, 0.36f, 0.82f, 0.39f)));
+}
+
+// The page scenes as their pages would show them: the charging backdrop with the cable at the port, the
+// blank and the energy-centre backdrops.
+TEST_F(ScenesGpu, PageScenesShowTheirBackdropsAndCables) {
+    loadCar();
+    send("setTime", {0.5f, false});
+    const Image noon = shot("page-none");
+    ASSERT_TRUE(pages.charger && pages.blank && pages.energyCenter);
+    EXPECT_FALSE(pages.charger->bg->enabled()) << "hidden until its page is shown";
+    // Charging on the sedan's port (right, behind the rear wheel), seen from the right rear.
+    EXPECT_EQ(send("setCharger", {1, 2}), AppTest::json(true, "setCharger Success"));
+    main->views[0]->yaw = 30.0f;
+    main->setView(Controller::App::ViewType::Default, false);
+    pages.charger->setVisible(true, true);
+    frame(8);
+    const Image charger = shot("page-charger");
+    // The charging cable's pulses and the post's display glow green (more green than the plate alone).
+    const auto green = [](const Image& image) {
+        int n = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const glm::vec4 c = image.pixel(x, y);
+                n += c.g > 0.3f && c.g > 2.0f * c.r && c.g > 1.3f * c.b;
+            }
+        return n;
+    };
+    EXPECT_GT(green(charger), green(noon) + charger.width * charger.height / 4000);
+    pages.charger->setVisible(false, true);
+    send("setCharger", {1, 0});
+    main->views[0]->yaw = 135.0f;
+    main->setView(Controller::App::ViewType::Default, false);
+    frame(8);
+    pages.blank->setVisible(true, true);
+    frame(8);
+    const Image blank = shot("page-blank");
+    // The plain light grey backdrop replaces the blue sky.
+    const glm::vec4 blankTop = mean(blank, 0.0f, 0.9f, 1.0f, 1.0f);
+    EXPECT_NEAR(blankTop.b, blankTop.r, 0.05f);
+    EXPECT_GT(luminance(blankTop), 0.3f);
+    pages.blank->setVisible(false, true);
+    frame(8);
+    pages.energyCenter->setVisible(true, true);
+    frame(8);
+    const Image energy = shot("page-energy");
+    // Teal rising into a pale top.
+    const glm::vec4 energyTop = mean(energy, 0.0f, 0.9f, 1.0f, 1.0f);
+    const glm::vec4 energyLow = mean(energy, 0.0f, 0.55f, 0.2f, 0.65f);
+    EXPECT_GT(luminance(energyTop), luminance(energyLow));
+    pages.energyCenter->setVisible(false, true);
+    frame(8);
 }
 
 // With lazy rendering: after each command the pipeline goes back to Still once nothing moves. Falling rain
-// or snow keeps it live for as long as it falls; the festival effect gets the effect manager's extra time
-// (4 s here), so the pipeline stays live at least that long after the change.
+// or snow keeps it live for as long as it falls; the festival effect and charging get the effect manager's
+// extra time (4 s here), so the pipeline stays live at least that long after the change.
 class ScenesGpuLazy : public ScenesGpu {
 public:
     void SetUp() override {
@@ -205,6 +274,9 @@ TEST_F(ScenesGpuLazy, StillAfterChangesLiveWhileEffectsRun) {
         {"setRainy", {0.8f, true}, true, true},   {"setRainy", {0.0f, false}, false, false},
         {"setSnowy", {0.6f, false}, true, true},  {"setSnowy", {0.0f, false}, false, false},
         {"setDefaultScene", {1}, true, false},    {"setDefaultScene", {0}, false, false},
+        // Charging counts as an effect for the effect manager: live for its extra time, then still.
+        {"setCharger", {1, 2}, true, false},     {"setCharger", {1, 0}, false, false},
+        {"setDarkTheme", {true}, false, false},   {"setDarkTheme", {false}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

@@ -33,7 +33,7 @@ void main() {
 
 @@ frag
 // Plain `_Color` (blank pages); with TWO_COLOR a soft vertical blend from `_Color0` at the bottom to
-// `_Color1` at the top (energy centre); with GLOW (charging) also a band of `_GlowColor` along the
+// `_Color1` at the top (energy centre), from the horizon up; with GLOW (charging) also a band of `_GlowColor` along the
 // floor line whose strength is the glow curve's "value". "ratio" fades the whole backdrop in.
 uniform vec4 _Color;
 uniform vec4 _Color0;
@@ -46,7 +46,8 @@ out vec4 fragColor;
 
 void main() {
 #ifdef TWO_COLOR
-    vec3 c = mix(_Color0.rgb, _Color1.rgb, smoothstep(0.0, 1.0, v_uv.y));
+    // The lower half is mostly behind the floor: the blend starts at the horizon's height.
+    vec3 c = mix(_Color0.rgb, _Color1.rgb, smoothstep(0.5, 1.0, v_uv.y));
 #else
     vec3 c = _Color.rgb;
 #endif
