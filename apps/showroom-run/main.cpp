@@ -42,6 +42,7 @@ int preview(const PreviewOptions& options) {
     std::string error;
     Platform::Gfx::Gles::GlesDeviceConfig config;
     config.screenSize = options.size;
+    config.sRGBScreen = true;
     auto device = Platform::Gfx::Gles::GlesDevice::create(config, error);
     if (!device) {
         std::cerr << "showroom-run: cannot start the GLES device: " << error << "\n";

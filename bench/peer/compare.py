@@ -13,6 +13,7 @@ import argparse
 import base64
 import json
 import math
+import os
 import shutil
 import subprocess
 import sys
@@ -30,12 +31,16 @@ CHROMIUM_FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu-sandbox", "--
 
 def run_ours(args, out_dir):
     """One preview frame; returns its path, the camera (eye, target, fov) and the light (direction, colour)."""
-    env = dict(__import__("os").environ, SHOWROOM_CONTENT_DIR=str(ROOT / "content"))
+    # A settings folder of its own: the application keeps its last scene in the user's data folder, and the
+    # car should stand in the default scene whatever ran before.
+    data = tempfile.mkdtemp(prefix="compare-data-")
+    env = dict(os.environ, SHOWROOM_CONTENT_DIR=str(ROOT / "content"), XDG_DATA_HOME=data)
     cmd = [str(args.build / "apps" / "showroom-run"), "preview", "--car", args.car, "--size", f"{args.width}x{args.height}",
            "--frames", "1", "--out", str(out_dir)]
     if args.fx:
         cmd += ["--fx", args.fx]
     text = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=600).stdout
+    shutil.rmtree(data, ignore_errors=True)
     cam = light = None
     for line in text.splitlines():
         f = line.split()
