@@ -103,6 +103,20 @@ def lit_gltf(src, light, dst, hide):
     dst.write_text(json.dumps(doc))
 
 
+def glass_marked(src, dst):
+    """A copy of the glTF whose see-through materials (transmission or BLEND) are unlit magenta: where the
+    sample viewer then shows magenta, each renderer shows its own background through the glass."""
+    doc = json.loads(src.read_text())
+    for m in doc.get("materials", []):
+        if "KHR_materials_transmission" in m.get("extensions", {}) or m.get("alphaMode") == "BLEND":
+            m.clear()
+            m.update({"pbrMetallicRoughness": {"baseColorFactor": [1, 0, 1, 1]}, "extensions": {"KHR_materials_unlit": {}}})
+    used = doc.setdefault("extensionsUsed", [])
+    if "KHR_materials_unlit" not in used:
+        used.append("KHR_materials_unlit")
+    dst.write_text(json.dumps(doc))
+
+
 def run_page(args, page, query, files):
     """Loads bench/peer/<page>?<query> in headless Chromium; returns the JSON it posts."""
     server, answer, done = serve(files)
@@ -183,11 +197,18 @@ def main():
                       f"&envRotation={args.env_rotation}", car_dir)
         save_png(sv["png"], args.out / "sampleviewer.png")
         save_png(sv["mask"], args.out / "mask.png")
+        glass = car_dir / (gltf_path.stem + "_glass.gltf")
+        glass_marked(lit, glass)
+        marked = run_page(args, "sampleviewer.html", common.replace(lit.name, glass.name) + f"&sheenLut=/car/{sheen.name}"
+                          f"&tonemap=none&envRotation={args.env_rotation}", car_dir)
+        save_png(marked["mask"], args.out / "glass.png")
         three = run_page(args, "three.html", common + f"&frames=1&envRotY={args.three_env_rotation}", car_dir)
         save_png(three["png"], args.out / "three.png")
     sv_png, mask_png, three_png = args.out / "sampleviewer.png", args.out / "mask.png", args.out / "three.png"
 
     mask = metrics.load_mask(mask_png)
+    g = metrics.load_rgb(args.out / "glass.png")
+    solid = mask & ~((g[..., 0] > 0.6) & (g[..., 2] > 0.6) & (g[..., 1] < 0.4))
     a, b, c = metrics.load_rgb(ours), metrics.load_rgb(sv_png), metrics.load_rgb(three_png)
     de_ours, ss_ours, map_ours = metrics.compare(a, b, mask)
     de_three, ss_three, _ = metrics.compare(c, b, mask)
@@ -199,6 +220,13 @@ def main():
     print(f"ours     vs sample viewer: dE00 {de_ours:.2f}  SSIM {ss_ours:.3f}")
     print(f"three.js vs sample viewer: dE00 {de_three:.2f}  SSIM {ss_three:.3f}")
     print(f"ours     vs three.js:      dE00 {de_ot:.2f}  SSIM {ss_ot:.3f}")
+    # Where no glass covers the car, both sides show the car itself, not their own backgrounds.
+    ss_map_ours = metrics.ssim_map(metrics.luma(a), metrics.luma(b))
+    ss_map_three = metrics.ssim_map(metrics.luma(c), metrics.luma(b))
+    _, _, map_three = metrics.compare(c, b, mask)
+    print(f"without the glass ({int(solid.sum())} pixels): ours vs sample viewer dE00 {map_ours[solid].mean():.2f}  SSIM "
+          f"{ss_map_ours[solid].mean():.3f}; three.js vs sample viewer dE00 {map_three[solid].mean():.2f}  SSIM "
+          f"{ss_map_three[solid].mean():.3f}")
     sheet = args.sheet or args.out / "sheet.png"
     metrics.sheet([a, b, c, metrics.heat(map_ours, mask)],
                   ["ours", "glTF Sample Viewer", "three.js", "dE00 ours vs sample viewer (white = 20)"], sheet)
