@@ -35,6 +35,8 @@ def run_ours(args, out_dir):
     # car should stand in the default scene whatever ran before.
     data = tempfile.mkdtemp(prefix="compare-data-")
     env = dict(os.environ, SHOWROOM_CONTENT_DIR=str(ROOT / "content"), XDG_DATA_HOME=data)
+    if args.bundles:
+        env["SHOWROOM_BUNDLE_DIR"] = str(args.bundles.resolve())
     cmd = [str(args.build / "apps" / "showroom-run"), "preview", "--car", args.car, "--size", f"{args.width}x{args.height}",
            "--frames", "1", "--out", str(out_dir)]
     if args.fx:
@@ -149,6 +151,7 @@ def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--build", type=Path, default=ROOT / "build" / "release", help="build folder with showroom-run")
     p.add_argument("--car", default="DemoSedan", help="built-in bundle the runner loads")
+    p.add_argument("--bundles", type=Path, help="folder of bundles the runner loads the car from (default: the built-in ones)")
     p.add_argument("--gltf", type=Path, help="glTF car for the references (default: the car from the demo-car generator)")
     p.add_argument("--hdr", type=Path, help="equirectangular .hdr environment (default: the demo car's sky)")
     p.add_argument("--fx", help="effect stack of our side (showroom-run preview --fx)")
