@@ -1,6 +1,6 @@
 // bundle-tool: packs car, lighting and common bundles and prints what a bundle holds.
 //   bundle-tool pack-car MODEL.gltf DESCRIPTOR.json [--version Y-M-D-V] -o OUT.ab
-//   bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V [--hdr SKY.hdr | --faces PX NX PY NY PZ NZ] [--size N] [--sh SH9_V|SH9_RGB] -o OUT.ab
+//   bundle-tool pack-lighting --name HDR_<Car> --version Y-M-D-V [--hdr SKY.hdr | --faces PX NX PY NY PZ NZ] [--size N (128)] [--sh SH9_V|SH9_RGB] -o OUT.ab
 //   bundle-tool pack-common --version Y-M-D-V -o OUT.ab
 //   bundle-tool inspect BUNDLE.ab
 // `bundle-tool --version` prints the tool's version; a command's --version is the bundles' version.
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     std::string out, name, version, hdr, model, descriptor, bundle;
     std::vector<std::string> faces;
-    int size = 64;
+    int size = 128;
     XRP::SHType shLayout = XRP::SHType::SH9_V;
     const std::map<std::string, XRP::SHType> layouts{{"SH9_V", XRP::SHType::SH9_V}, {"SH9_RGB", XRP::SHType::SH9_RGB}};
 

@@ -105,6 +105,7 @@ bool ScriptSession::start(const Setup& setup, std::string& error) {
 
     Platform::Gfx::Gles::GlesDeviceConfig config;
     config.screenSize = setup.size;
+    config.sRGBScreen = true;
     s.device = Platform::Gfx::Gles::GlesDevice::create(config, error);
     if (!s.device) {
         error = "cannot start the GLES device: " + error;

@@ -21,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderTargetIdentifier.h"
+#include "showroom/xrp/XPipeline.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ int preview(const PreviewOptions& options) {
     std::string error;
     Platform::Gfx::Gles::GlesDeviceConfig config;
     config.screenSize = options.size;
+    config.sRGBScreen = true;
     auto device = Platform::Gfx::Gles::GlesDevice::create(config, error);
     if (!device) {
         std::cerr << "showroom-run: cannot start the GLES device: " << error << "\n";
@@ -80,6 +82,11 @@ int preview(const PreviewOptions& options) {
         const glm::vec3 target = session.carPreset().origin;
         std::cout << "camera: position " << eye.x << " " << eye.y << " " << eye.z << " target " << target.x << " " << target.y
                   << " " << target.z << " fov " << session.camera().fieldOfView() << std::endl;
+        // And the key light: the direction towards it and its colour (a white Lambert surface facing it shows this colour).
+        const glm::vec3 l = XRP::XPipeline::_WorldSpaceLightPos0;
+        const Platform::Color c = XRP::XPipeline::_LightColor0;
+        std::cout << "light: direction " << l.x << " " << l.y << " " << l.z << " colour " << c.r << " " << c.g << " " << c.b
+                  << std::endl;
     }
     for (int i = 0; i < options.frames; ++i) {
         if (options.orbit) session.setYaw(startYaw + 360.0f * float(i) / float(options.frames));

@@ -36,6 +36,7 @@ int view(const PreviewOptions& options) {
     }
     Platform::Gfx::Gles::GlesDeviceConfig config;
     config.nativeWindow = window->nativeWindow();
+    config.sRGBScreen = true;
     config.nativeDisplay = window->nativeDisplay();
     auto device = Platform::Gfx::Gles::GlesDevice::create(config, error);
     if (!device) {

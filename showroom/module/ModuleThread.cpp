@@ -58,6 +58,7 @@ void ModuleThread::loop(Platform::ModuleConfig config, Surface surface, std::sha
     Platform::Gfx::Gles::GlesDeviceConfig deviceConfig;
     deviceConfig.screenSize = surface.size;
     deviceConfig.nativeWindow = surface.nativeWindow;
+    deviceConfig.sRGBScreen = true;
     auto device = Platform::Gfx::Gles::GlesDevice::create(deviceConfig, error);
     const bool ok = device && module_->start(config, *device, std::move(host), error);
     {

@@ -42,7 +42,7 @@ TEST_F(FxContent, DefaultStackGradesBloomsAndSmoothsEdges) {
     for (const auto& module : fx->modules) ASSERT_TRUE(module) << "every listed module resolves";
     auto grading = fx->getModule<FX::ModuleColorGradingHDR>();
     ASSERT_TRUE(grading && grading->mat && grading->mat->shader());
-    EXPECT_EQ(grading->tonemapper, FX::Tonemapper::ACES) << "a filmic tone curve";
+    EXPECT_EQ(grading->tonemapper, FX::Tonemapper::Neutral) << "the neutral curve that keeps base colours";
     auto bloom = fx->getModule<FX::ModuleBloom>();
     ASSERT_TRUE(bloom && bloom->mat && bloom->mat->shader());
     auto fxaa = fx->getModule<FX::ModuleFXAA>();

@@ -205,7 +205,7 @@ TEST_F(FxGpu, ACESMapsKnownInputsToKnownOutputs) {
     EXPECT_NEAR(cell(table, 31, 31, 31).r, 1.0f, 0.002f) << "about 32 times white reaches white";
 }
 
-TEST_F(FxGpu, NeutralCurveRisesFromBlackToWhiteWithoutShiftingGrey) {
+TEST_F(FxGpu, NeutralCurveRisesFromBlackToWhiteWithoutShiftingGreyOrMidColours) {
     start(64, 32);
     auto grading = add<FX::ModuleColorGradingHDR>("FXLutBake.shader");
     grading->tonemapper = FX::Tonemapper::Neutral;
@@ -218,11 +218,17 @@ TEST_F(FxGpu, NeutralCurveRisesFromBlackToWhiteWithoutShiftingGrey) {
         EXPECT_NEAR(grey.r, grey.g, 1e-3f) << "no hue shift at cell " << t;
         EXPECT_NEAR(grey.b, grey.g, 1e-3f) << "no hue shift at cell " << t;
         last = grey.g;
-        if (decodeCell(t / 31.0) >= 5.3) {
-            EXPECT_NEAR(grey.g, 1.0f, 2e-3f) << "white at 5.3 and above";
-            break;
+        // Khronos PBR Neutral: below 0.76 only the offset of 0.04 (less near black) is taken off.
+        const double x = decodeCell(t / 31.0);
+        if (x >= 0.08 && x < 0.7) {
+            EXPECT_NEAR(grey.g, x - 0.04, 0.01 * x + 2e-3) << "passes unchanged at " << x;
         }
     }
+    EXPECT_GT(cell(table, 31, 31, 31).g, 0.99f) << "about 32 times white nearly reaches white";
+    EXPECT_LE(cell(table, 31, 31, 31).g, 1.0f);
+    const glm::vec3 red = cell(table, 31, 0, 0);
+    EXPECT_GT(red.g, 0.05f) << "very bright saturated colours desaturate towards white";
+    EXPECT_GT(red.r, red.g);
 }
 
 TEST_F(FxGpu, IdentityTableThroughTheUberPassKeepsTheColours) {

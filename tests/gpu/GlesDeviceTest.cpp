@@ -54,6 +54,25 @@ TEST_F(GpuTest, ClearsAndDrawsIntoTheScreen) {
     EXPECT_EQ(device->stats().draws, 1u);
 }
 
+// Shaders write linear colour; an sRGB screen stores what a display shows: 0.5 as 188, 0.2 as 124.
+TEST_F(GpuTest, AnSRGBScreenStoresTheLinearColourEncoded) {
+    device.reset();
+    std::string error;
+    Gles::GlesDeviceConfig config;
+    config.screenSize = {width, height};
+    config.sRGBScreen = true;
+    device = Gles::GlesDevice::create(config, error);
+    ASSERT_TRUE(device) << error;
+    auto prog = program(positionVertex, solidFragment);
+    auto left = positions({{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, -1, 0}, {0, 1, 0}, {-1, 1, 0}});
+    run({cmd::BeginFrame{1}, pass({screen()}), cmd::Clear{ClearAll, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f},
+         triangles(prog, left, 6, {color({0.5f, 0.2f, 1.0f, 1.0f})}), cmd::EndPass{}});
+    const auto image = read(screen());
+    expectColor(image, 10, 10, {188.0f / 255.0f, 124.0f / 255.0f, 1.0f, 1.0f}, byteTolerance, "the sRGB transfer of 0.5, 0.2, 1");
+    expectColor(image, width - 10, 10, {0.0f, 0.0f, 0.0f, 1.0f});
+    run({cmd::EndFrame{}, cmd::Present{}});
+}
+
 TEST_F(GpuTest, ResizedScreenKeepsWorking) {
     device->resizeScreen({64, 32});
     EXPECT_EQ(device->screenSize(), glm::ivec2(64, 32));

@@ -77,13 +77,21 @@ vec3 tonemapACES(vec3 x) {
     return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 
-// A neutral filmic curve (toe and shoulder without hue shifts), white at 5.3 mapped to 1.
-vec3 neutralCurve(vec3 x) {
-    const float A = 0.2, B = 0.29, C = 0.24, D = 0.272, E = 0.02, F = 0.3;
-    return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
-}
-vec3 tonemapNeutral(vec3 x) {
-    return clamp(neutralCurve(x) / neutralCurve(vec3(5.3)), 0.0, 1.0);
+// Khronos PBR Neutral: colours up to 0.76 pass unchanged (less a small offset that keeps blacks black),
+// brighter ones are compressed towards 1 and desaturated a little, so base colours keep their hue.
+vec3 tonemapNeutral(vec3 c) {
+    const float start = 0.8 - 0.04;
+    const float desaturation = 0.15;
+    float x = min(c.r, min(c.g, c.b));
+    float offset = x < 0.08 ? x - 6.25 * x * x : 0.04;
+    c -= offset;
+    float peak = max(c.r, max(c.g, c.b));
+    if (peak < start) return clamp(c, 0.0, 1.0);
+    const float d = 1.0 - start;
+    float newPeak = 1.0 - d * d / (peak + d - start);
+    c *= newPeak / peak;
+    float g = 1.0 - 1.0 / (desaturation * (peak - newPeak) + 1.0);
+    return clamp(mix(c, vec3(newPeak), g), 0.0, 1.0);
 }
 
 vec3 grade(vec3 c) {

@@ -59,13 +59,13 @@ std::string eglErrorText(const char* what) {
 
 }  // namespace
 
-std::unique_ptr<EglContext> EglContext::create(void* nativeDisplay, std::uintptr_t nativeWindow, std::string& error) {
+std::unique_ptr<EglContext> EglContext::create(void* nativeDisplay, std::uintptr_t nativeWindow, bool sRGBWindow, std::string& error) {
     std::unique_ptr<EglContext> context(new EglContext());
-    if (!context->init(nativeDisplay, nativeWindow, error)) return nullptr;
+    if (!context->init(nativeDisplay, nativeWindow, sRGBWindow, error)) return nullptr;
     return context;
 }
 
-bool EglContext::init(void* nativeDisplay, std::uintptr_t nativeWindow, std::string& error) {
+bool EglContext::init(void* nativeDisplay, std::uintptr_t nativeWindow, bool sRGBWindow, std::string& error) {
     const bool offscreen = nativeWindow == 0;
     if (offscreen) {
         const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -120,7 +120,9 @@ bool EglContext::init(void* nativeDisplay, std::uintptr_t nativeWindow, std::str
 #else
         const auto windowHandle = static_cast<EGLNativeWindowType>(nativeWindow);
 #endif
-        window_ = eglCreateWindowSurface(display_, config, windowHandle, nullptr);
+        const bool srgb = sRGBWindow && hasExtension(eglQueryString(display_, EGL_EXTENSIONS), "EGL_KHR_gl_colorspace");
+        const EGLint windowAttributes[] = {EGL_GL_COLORSPACE_KHR, EGL_GL_COLORSPACE_SRGB_KHR, EGL_NONE};
+        window_ = eglCreateWindowSurface(display_, config, windowHandle, srgb ? windowAttributes : nullptr);
         if (window_ == EGL_NO_SURFACE) {
             error = eglErrorText("eglCreateWindowSurface");
             destroy();

@@ -21,8 +21,8 @@ class EglContext {
 public:
     // nativeWindow 0: offscreen. Otherwise an EGLNativeWindowType (an X11 Window id, a wl_egl_window*, ...)
     // on nativeDisplay (the X11 Display*, ...; null for the default display). Null with `error` set when
-    // no GLES 3 context can be made.
-    static std::unique_ptr<EglContext> create(void* nativeDisplay, std::uintptr_t nativeWindow, std::string& error);
+    // no GLES 3 context can be made. sRGBWindow: the window surface encodes sRGB where EGL can.
+    static std::unique_ptr<EglContext> create(void* nativeDisplay, std::uintptr_t nativeWindow, bool sRGBWindow, std::string& error);
     ~EglContext();
     EglContext(const EglContext&) = delete;
     EglContext& operator=(const EglContext&) = delete;
@@ -40,7 +40,7 @@ public:
 
 private:
     EglContext() = default;
-    bool init(void* nativeDisplay, std::uintptr_t nativeWindow, std::string& error);
+    bool init(void* nativeDisplay, std::uintptr_t nativeWindow, bool sRGBWindow, std::string& error);
     void destroy();
 
     EGLDisplay display_ = EGL_NO_DISPLAY;

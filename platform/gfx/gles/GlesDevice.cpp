@@ -97,7 +97,8 @@ std::unique_ptr<GlesDevice> GlesDevice::create(const GlesDeviceConfig& config, s
 }
 
 bool GlesDevice::init(const GlesDeviceConfig& config, std::string& error) {
-    egl_ = EglContext::create(config.nativeDisplay, config.nativeWindow, error);
+    sRGBScreen_ = config.sRGBScreen;
+    egl_ = EglContext::create(config.nativeDisplay, config.nativeWindow, config.sRGBScreen, error);
     if (!egl_) return false;
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
@@ -185,7 +186,7 @@ void GlesDevice::allocateScreen(glm::ivec2 size) {
     if (!screen_.colorBuffer) glGenRenderbuffers(1, &screen_.colorBuffer);
     if (!screen_.depth) glGenRenderbuffers(1, &screen_.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, screen_.colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glRenderbufferStorage(GL_RENDERBUFFER, sRGBScreen_ ? GL_SRGB8_ALPHA8 : GL_RGBA8, size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, screen_.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
     screen_.depthAttachment = GL_DEPTH_STENCIL_ATTACHMENT;

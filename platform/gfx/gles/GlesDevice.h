@@ -38,6 +38,10 @@ struct GlesDeviceConfig {
     std::uintptr_t nativeWindow = 0;
     // The EGLNativeDisplayType the window lives on (X11 Display*, ...), or null for the default.
     void* nativeDisplay = nullptr;
+    // The screen stores the linear colour the shaders write sRGB-encoded, as a display shows it (an sRGB
+    // offscreen screen, or a window surface in the sRGB colour space where EGL_KHR_gl_colorspace is there).
+    // Off, the screen holds the linear values as they are (what shader tests read back).
+    bool sRGBScreen = false;
 };
 
 // What the device did, for tests and benchmarks.
@@ -142,6 +146,7 @@ private:
     int groupDepth_ = 0;
 
     glm::ivec2 offscreenSize_{0};
+    bool sRGBScreen_ = false;
     GlTexture screen_;  // offscreen only
     GLuint vao_ = 0;
     GLuint passFbo_ = 0;
