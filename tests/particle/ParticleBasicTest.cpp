@@ -453,9 +453,9 @@ TEST(ParticleContent, TheAuthoredSystemsLoadWithTheirParts) {
         ASSERT_TRUE(render);
         EXPECT_EQ(render->meshDynamicType, MeshDynamicType::RegularPolygon);
         EXPECT_EQ(render->rangeInstance, glm::ivec2(0, -1));
-        // The environment's systems name their shaders and materials; without its shader a system
-        // refuses to start, as any system with passes.
-        const bool named = std::string_view(name) == "rain" || std::string_view(name) == "snow" || std::string_view(name) == "stars";
+        // The environment's systems and the software-update sparks name their shaders and materials;
+        // without its shader a system refuses to start, as any system with passes.
+        const bool named = std::string_view(name) != "festival";
         EXPECT_EQ(system->shader != nullptr, named);
         EXPECT_EQ(render->mat != nullptr, named);
         if (named) {
