@@ -70,6 +70,13 @@ public final class DesktopHost {
         return !awaitCalls(method, which, 20).isEmpty();
     }
 
+    // A callback that arrives once more than it had when the command was sent.
+    private static boolean arrivesAgain(String method, Predicate<HostLog.Entry> which, int before) throws InterruptedException {
+        long end = System.nanoTime() + 20_000_000_000L;
+        while (System.nanoTime() < end && calls(method, which).size() <= before) Thread.sleep(20);
+        return calls(method, which).size() > before;
+    }
+
     private static Predicate<HostLog.Entry> withArgument(Object value) {
         return e -> e.args().size() == 1 && value.equals(e.args().get(0));
     }
@@ -183,14 +190,13 @@ public final class DesktopHost {
     }
 
     // Paint, doors and plate, each frame compared with the one before. Where the car is comes from the
-    // paint change (the body is what changes colour); the doors then change the picture there and nowhere
-    // else, and the plate text a small part of it.
+    // paint change (the body is what changes colour); the doors change the picture of the door view and
+    // closing them gives it back; the plate text changes a small part of the car.
     private static void pictureCommands(Interface_Android_Lumex listener, HostFrames frames) throws Exception {
         BufferedImage shown = frames.settled("host-shown-" + round, SETTLE_SECONDS);
         check(shown != null, "the frame with the car settles");
         if (shown == null) return;
         Rectangle car = HostFrames.full(shown);
-        BufferedImage before = shown;
         if (round == 1) {
             expect("setCarPaint", listener.setCarPaint(1), ok("setCarPaint Success"));
             BufferedImage painted = frames.settled("host-painted-" + round, SETTLE_SECONDS);
@@ -201,20 +207,24 @@ public final class DesktopHost {
             check(cover > 0.05 && cover < 0.6, "another paint changes the car, a plausible part of the frame: " + car);
             double body = (double) HostFrames.changed(shown, painted, car) / Math.max(1, car.width * car.height);
             check(body > 0.3, "and much of it (" + Math.round(body * 100) + " % of " + car + ")");
-            before = painted;
         }
-        // Doors swing out from the body: around the car, never elsewhere.
-        Rectangle around = HostFrames.grown(car, 0.15);
-
+        // The doors in the view made for them: the left door's.
+        int views = calls("onSetViewFinish", withArgument(1)).size();
+        expect("setView DoorL", listener.setView(1), ok("setView DoorL Success"));
+        check(arrivesAgain("onSetViewFinish", withArgument(1), views), "onSetViewFinish(1) when the door view is reached");
+        BufferedImage side = frames.settled("host-door-view-" + round, SETTLE_SECONDS);
+        check(side != null, "the frame of the door view settles");
+        if (side == null) return;
         expectAll(
             new Case("setDoor LF", () -> listener.setDoor(0, 1.0f), ok("setDoor LF Success")),
             new Case("setDoor RF", () -> listener.setDoor(2, 1.0f), ok("setDoor RF Success")));
         BufferedImage open = frames.settled("host-doors-open-" + round, SETTLE_SECONDS);
         check(open != null, "the frame with the doors open settles");
         if (open == null) return;
-        int doors = HostFrames.changed(before, open, around);
-        check(doors > 200, "the open doors change the picture where the car is (" + doors + " pixels about " + car + ")");
-        check(HostFrames.changedOutside(before, open, around) < 20, "and nothing away from the car");
+        int doors = HostFrames.changed(side, open, HostFrames.full(side));
+        check(doors > side.getWidth() * side.getHeight() / 50, "the open doors change the picture (" + doors + " pixels)");
+        Rectangle swing = HostFrames.changedBounds(side, open);
+        check(swing.y > 0 && swing.y + swing.height < side.getHeight() * 0.95, "and not the sky above nor the floor's edge: " + swing);
 
         expectAll(
             new Case("setDoor LF closed", () -> listener.setDoor(0, 0.0f), ok("setDoor LF Success")),
@@ -222,9 +232,17 @@ public final class DesktopHost {
         BufferedImage closed = frames.settled("host-doors-closed-" + round, SETTLE_SECONDS);
         check(closed != null, "the frame with the doors closed again settles");
         if (closed == null) return;
-        int left = HostFrames.changed(before, closed, HostFrames.full(before));
+        int left = HostFrames.changed(side, closed, HostFrames.full(side));
         // (Up to a trace of the open doors in the reflections, whose refresh is spread over frames.)
         check(left < doors / 4, "closed again, the doors give the picture before back (" + left + " of " + doors + " pixels differ)");
+
+        views = calls("onSetViewFinish", withArgument(0)).size();
+        expect("setView Default", listener.setView(0), ok("setView Default Success"));
+        check(arrivesAgain("onSetViewFinish", withArgument(0), views), "onSetViewFinish(0) back in the default view");
+        closed = frames.settled("host-default-view-" + round, SETTLE_SECONDS);
+        check(closed != null, "the frame back in the default view settles");
+        if (closed == null) return;
+        Rectangle around = HostFrames.grown(car, 0.15);
         if (round > 1) return;
 
         expect("setLicense", listener.setLicense(PLATE), ok("setLicense Success"));
@@ -310,15 +328,17 @@ public final class DesktopHost {
             new Case("setDefaultScene sky", () -> listener.setDefaultScene(0), ok("setDefaultScene SkySystem Success")));
 
         // Views and layout, with the views they reach.
+        int views = calls("onSetViewFinish", withArgument(3)).size();
         expectAll(
             new Case("setView", () -> listener.setView(3), ok("setView WindowL Success")),
             new Case("setView refused", () -> listener.setView(15), refused("setView : value(15) out of range(0 ~ 14)")));
-        check(arrives("onSetViewFinish", withArgument(3)), "onSetViewFinish(3) when the view is reached");
+        check(arrivesAgain("onSetViewFinish", withArgument(3), views), "onSetViewFinish(3) when the view is reached");
+        views = calls("onSetViewFinish", withArgument(0)).size();
         expectAll(
             new Case("setLayout fov refused", () -> listener.setLayout(0, 0.0f, 0.0f, 60.0f), refused("setLayout : Default value(60) out of range(20 ~ 50)")),
             new Case("setLayout offset refused", () -> listener.setLayout(0, 0.75f, 0.0f, 32.0f), refused("setLayout : Default offsetX(0.75) out of range(-0.5 ~ 0.5)")),
             new Case("setLayout", () -> listener.setLayout(0, 0.0f, 0.0f, 32.0f), ok("setLayout Success")));
-        check(arrives("onSetViewFinish", withArgument(0)), "onSetViewFinish(0) after the default page's layout");
+        check(arrivesAgain("onSetViewFinish", withArgument(0), views), "onSetViewFinish(0) after the default page's layout");
 
         // The cache, then the car goes.
         expect("clearCache", listener.clearCache(), ok("waiting for onClearCacheCallback to know if nameofclearCache is successful"));
