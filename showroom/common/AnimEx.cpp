@@ -6,6 +6,15 @@
 
 namespace Common::Tools {
 
+AnimEx::AnimEx(Func func, float duration, std::int32_t id)
+    : Anim(
+          [func = std::move(func)](Anim& anim) {
+              if (func) func(anim);
+              // A step of a running motion (the request made when it began assumed one frame of latency).
+              if (anim.isPlaying() && anim.state() == AnimState::Update) CarRP::CarPipeline::startRender(0.1f);
+          },
+          duration, id) {}
+
 void AnimEx::setProgress(float value, bool isAnim) {
     Anim::setProgress(value, isAnim);
     // A refused target changes nothing on screen.

@@ -20,6 +20,11 @@ namespace {
 std::atomic<API_Bridge_Interface*> api{nullptr};
 std::atomic<std::shared_ptr<Platform::HostClass>> bridgeClass;
 
+// True from setup until the runtime resets. Before setup the host has been given no listener yet, so a
+// callback then (the default view that the root's reset reaches before its command interface exists) has
+// nobody to reach: it is dropped with a plain message, not reported as a host that lacks the method.
+std::atomic<bool> isSetUp{false};
+
 // Set when no command interface is stored; the first command afterwards clears it and writes the error.
 std::atomic<bool> reportNoInterface{false};
 
@@ -28,6 +33,7 @@ const bool resetHooked = Platform::Runtime::current().addResetHook([] {
     api.store(nullptr, std::memory_order_release);
     reportNoInterface.store(true, std::memory_order_release);
     bridgeClass.store(nullptr, std::memory_order_release);
+    isSetUp.store(false, std::memory_order_release);
 });
 
 API_Bridge_Interface* target() { return api.load(std::memory_order_acquire); }
@@ -47,6 +53,10 @@ R noInterface(std::string_view command) {
 }
 
 void send(std::string_view callback, std::initializer_list<Platform::HostValue> args) {
+    if (!isSetUp.load(std::memory_order_acquire)) {
+        Platform::Log::message(std::string(callback) + " not sent: the host has no listener yet");
+        return;
+    }
     try {
         auto cls = Platform::loadShared(bridgeClass);
         if (!cls) {
@@ -78,6 +88,7 @@ void API_Bridge::setup(API_Bridge_Interface* commands) {
         }
     }
     bridgeClass.store(cls, std::memory_order_release);
+    isSetUp.store(true, std::memory_order_release);
 
 #define SHOWROOM_BRIDGE_DELEGATE(slot, R, name, D, P, A) &API_Bridge::name,
     auto listener = std::make_shared<ListenerAndroid_Lmuex>(ListenerFields{SHOWROOM_HOST_COMMANDS(SHOWROOM_BRIDGE_DELEGATE)});

@@ -19,6 +19,7 @@
 #include "showroom/controller_app/LoaderOuterController.h"
 #include "showroom/controller_app/SceneMgr.h"
 #include "showroom/controller_app/ViewMgr.h"
+#include "showroom/particle_gpu/AParticle.h"
 #include "showroom/x_input/CamControllerPreset.h"
 #include "showroom/xrp/MeshRenderDrawer.h"
 #include "showroom/xrp/RenderProxy.h"
@@ -68,7 +69,7 @@ void Main::warnAbsentAuthored() {
     check(views.size() == static_cast<std::size_t>(ViewType::MaxValue), "views (15 presets)");
     check(road.get(), "road");
     check(matRoad != nullptr, "matRoad");
-    check(particleOTA.get(), "particleOTA");
+    check(particleOTA != nullptr, "particleOTA");
     check(sentryMode.get(), "sentryMode");
     check(renderProxySentryMode.get(), "renderProxySentryMode");
     check(sceneSkySystem.get(), "sceneSkySystem");
@@ -125,9 +126,14 @@ ISkySystemWeather* Main::skySystemWeather() const { return dynamic_cast<ISkySyst
 
 ISceneCharger* Main::sceneChargerPorts() const { return dynamic_cast<ISceneCharger*>(sceneCharger.get()); }
 
-void Main::playParticleOTA(bool) {
-    // The particle system's init/play/dispose join here with the particle base type; until then the
-    // presentation shows through the "carRange" global alone.
+void Main::playParticleOTA(bool play) {
+    if (!particleOTA) return;
+    if (play) {
+        particleOTA->init(nullptr);
+        particleOTA->setPlaying(true);
+    } else {
+        particleOTA->dispose();
+    }
 }
 
 glm::vec2 Main::getDefaultFovRange() const {

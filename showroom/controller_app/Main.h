@@ -42,6 +42,10 @@ namespace Controller {
 class CarController;
 }
 
+namespace ParticleGPU {
+class AParticle;
+}
+
 namespace Controller::App {
 
 class API;
@@ -113,8 +117,8 @@ public:
     std::vector<std::shared_ptr<XInput::CamPreset>> views;
     Platform::Ref<Platform::Transform> road;
     std::shared_ptr<Platform::Material> matRoad;
-    // The OTA particle system; a component that becomes the particle base type when particles land.
-    Platform::Ref<Platform::Component> particleOTA;
+    // The software-update presentation's particle system (a data asset the root owns).
+    std::shared_ptr<ParticleGPU::AParticle> particleOTA;
     Platform::Ref<Platform::Transform> sentryMode;
     Platform::Ref<XRP::RenderProxy> renderProxySentryMode;
     Platform::Ref<ADefaultScene> sceneSkySystem;

@@ -70,8 +70,7 @@ void ModuleThread::loop(Platform::ModuleConfig config, Surface surface, std::sha
     wake_.notify_all();
     if (!ok) return;
 
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    lastFrame_ = Clock::now();
     for (;;) {
         std::deque<std::function<void()>> tasks;
         bool quit = false;
@@ -85,12 +84,10 @@ void ModuleThread::loop(Platform::ModuleConfig config, Surface surface, std::sha
         for (auto& task : tasks) task();
         if (quit) break;
         if (Platform::Application::isPaused()) {
-            last = Clock::now();
+            lastFrame_ = Clock::now();
             continue;
         }
-        const auto now = Clock::now();
-        module_->step(std::chrono::duration<float>(now - last).count());
-        last = now;
+        const auto now = stepToNow();
         const int fps = Platform::Application::targetFrameRate() > 0 ? Platform::Application::targetFrameRate() : fallbackFrameRate;
         const auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         std::unique_lock lock(mutex_);
@@ -98,6 +95,13 @@ void ModuleThread::loop(Platform::ModuleConfig config, Surface surface, std::sha
     }
     module_->stop();
     device.reset();
+}
+
+ModuleThread::Clock::time_point ModuleThread::stepToNow() {
+    const auto now = Clock::now();
+    module_->step(std::chrono::duration<float>(now - lastFrame_).count());
+    lastFrame_ = now;
+    return now;
 }
 
 void ModuleThread::post(std::function<void()> task) {
@@ -145,7 +149,10 @@ bool ModuleThread::saveFrame(const std::filesystem::path& path, std::string& err
     bool saved = false;
     std::string why;
     const bool ran = runOnThread([&] {
-        module_->step(0.0f);
+        // The frame shows the scene as it stands now: the clock advances to the present like any frame's,
+        // so tweens started by commands (a door swinging) are where the real time has taken them even when
+        // the module's frames run slow.
+        stepToNow();
         saved = Platform::Graphics::saveToPng(Platform::RenderTargetIdentifier::cameraTarget(), path, why);
     });
     if (!ran) {

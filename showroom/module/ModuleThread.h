@@ -8,6 +8,7 @@
 // Threads: every member may be called from any thread; start and stop must not overlap (the JNI entry
 // serialises them).
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -55,18 +56,25 @@ public:
     void touch(std::int32_t pointerId, Platform::TouchPhase phase, glm::vec2 position);
     void pause();
     void resume();
-    // Renders one frame on the module's thread and writes the screen to `path` as PNG; waits for it.
+    // Renders one frame on the module's thread, its clock advanced to the present like every frame's, and
+    // writes the screen to `path` as PNG; waits for it.
     bool saveFrame(const std::filesystem::path& path, std::string& error);
     // Stops the module (everything it took is given back), ends and joins the thread.
     void stop();
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     void loop(Platform::ModuleConfig config, Surface surface, std::shared_ptr<Platform::HostBridge> host);
     // Runs `task` on the module's thread and waits for it; false when the thread does not run.
     bool runOnThread(std::function<void()> task);
     void post(std::function<void()> task);
+    // One frame on the module's thread with the time passed since the last one; returns the present.
+    Clock::time_point stepToNow();
 
     std::unique_ptr<ShowroomModule> module_;
+    // When the last frame was stepped; the module's thread only.
+    Clock::time_point lastFrame_;
     std::thread thread_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -15,6 +15,7 @@
 #include "showroom/controller_app/Func.h"
 #include "showroom/controller_app/LicenseMgr.h"
 #include "showroom/controller_app/Property.h"
+#include "showroom/particle_gpu/AParticle.h"
 #include "showroom/controller_app/SceneMgr.h"
 #include "showroom/controller_app/ViewMgr.h"
 
@@ -271,6 +272,35 @@ TEST_F(Driving, OTASetsTheCarRange) {
     EXPECT_EQ(Platform::Shader::getGlobalVector(Controller::App::Property::carRange), glm::vec4(0.2f, 1.4f, 0.0f, 0.0f));
     main->extraMgr->setIsOTA(false);
     EXPECT_EQ(Platform::Shader::getGlobalVector(Controller::App::Property::carRange), glm::vec4(0.0f, -10.0f, 0.0f, 0.0f));
+}
+
+// Counts the life-cycle steps the software-update presentation drives, without GPU work of its own.
+class CountingParticle : public ParticleGPU::AParticle {
+public:
+    int inits = 0, plays = 0, disposes = 0;
+
+protected:
+    bool check() override { return true; }
+    void doInit() override { ++inits; }
+    void doPlay() override { ++plays; }
+    void doDispose() override { ++disposes; }
+    void update(Platform::CommandBuffer&) override {}
+};
+
+TEST_F(Driving, OTAStartsItsParticlesOnceAndDisposesThem) {
+    auto ota = std::make_shared<CountingParticle>();
+    main->particleOTA = ota;
+    send("setOTA", {true});
+    send("setOTA", {true});
+    frame();
+    EXPECT_TRUE(ota->isPlaying());
+    EXPECT_EQ(ota->inits, 1) << "a second true changes nothing";
+    EXPECT_EQ(ota->plays, 1);
+    EXPECT_FLOAT_EQ(extraTime(), main->effectMgr->timeFX()) << "the presentation is a continuous effect";
+    send("setOTA", {false});
+    frame();
+    EXPECT_EQ(ota->state(), ParticleGPU::State::None);
+    EXPECT_EQ(ota->disposes, 1);
 }
 
 TEST_F(Driving, ASceneEffectCountsOnTheDefaultPage) {

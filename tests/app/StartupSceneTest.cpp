@@ -20,6 +20,8 @@
 #include "showroom/controller_app/API_Bridge.h"
 #include "showroom/controller_app/AppRegistration.h"
 #include "showroom/controller_app/Main.h"
+#include "showroom/particle_gpu/ARender.h"
+#include "showroom/particle_gpu/basic/ParticleBasic.h"
 #include "showroom/x_input/CamController.h"
 #include "showroom/x_input/CamControllerPreset.h"
 
@@ -100,6 +102,12 @@ TEST_F(StartupContent, TheSceneLoadsAndStartsMain) {
         EXPECT_TRUE(main->carPipelineAsset && main->carPipelineAsset->postProcessingAsset);
         EXPECT_EQ(main->carPipelineAsset->postProcessingAsset, main->fxDefault);
         EXPECT_TRUE(main->loaderOuter && main->triggerCar && main->meshRenderDrawer && main->camController);
+        ASSERT_TRUE(main->particleOTA) << "the software-update particles";
+        auto* ota = dynamic_cast<ParticleGPU::Basic::ParticleBasic*>(main->particleOTA.get());
+        ASSERT_TRUE(ota);
+        EXPECT_TRUE(ota->shader);
+        ASSERT_FALSE(main->particleOTA->renders.empty());
+        EXPECT_TRUE(main->particleOTA->renders[0]->mat);
         main->setFX(false);
         EXPECT_EQ(main->carPipelineAsset->postProcessingAsset, main->fxSimple);
     }

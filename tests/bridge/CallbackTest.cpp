@@ -133,6 +133,20 @@ TEST_F(BridgeFixture, WithoutAnyHostSetupAndCallbacksOnlyWarn) {
     EXPECT_TRUE(host->calls().empty());
 }
 
+// The root's reset reaches the default view before its command interface registers the listener: such a
+// callback has nobody to reach yet and is no failure of the host, so it writes no warning.
+TEST_F(BridgeFixture, BeforeSetupACallbackIsDroppedWithoutAWarning) {
+    for (const auto& c : callbackCases()) c.send();
+    EXPECT_TRUE(host->calls().empty());
+    EXPECT_TRUE(warnings().empty()) << testing::PrintToString(warnings());
+
+    setUpBridge(api);
+    host->clearCalls();
+    API_Bridge::onSetViewFinish(0);
+    ASSERT_EQ(host->calls().size(), 1u);
+    EXPECT_EQ(host->calls()[0].method, "onSetViewFinish");
+}
+
 TEST_F(BridgeFixture, TheHostClassIsLookedUpOnceBySetup) {
     setUpBridge(api);
     // A host replaced after setup does not change where callbacks go.

@@ -453,19 +453,12 @@ TEST(ParticleContent, TheAuthoredSystemsLoadWithTheirParts) {
         ASSERT_TRUE(render);
         EXPECT_EQ(render->meshDynamicType, MeshDynamicType::RegularPolygon);
         EXPECT_EQ(render->rangeInstance, glm::ivec2(0, -1));
-        // The environment's systems and the festival's fireworks name their shaders and materials;
-        // without its shader a system refuses to start, as any system with passes.
-        const bool named = std::string_view(name) != "ota";
-        EXPECT_EQ(system->shader != nullptr, named);
-        EXPECT_EQ(render->mat != nullptr, named);
-        if (named) {
-            EXPECT_EQ(system->shader->findPass("Update"), 1) << "the basic shader's passes";
-            EXPECT_TRUE(render->mat->shader());
-            continue;
-        }
-        TestSupport::LogCapture log;
-        system->setPlaying(true);
-        EXPECT_EQ(system->state(), State::None);
+        // Every authored system names its shader and material (a system with passes and no shader refuses
+        // to start).
+        ASSERT_TRUE(system->shader);
+        ASSERT_TRUE(render->mat);
+        EXPECT_EQ(system->shader->findPass("Update"), 1) << "the basic shader's passes";
+        EXPECT_TRUE(render->mat->shader());
     }
     // The festival scene finds its four variables by key and type.
     const auto festival = library.loadAs<ParticleBasic>("assets/particles/festival.json");

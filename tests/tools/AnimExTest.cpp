@@ -73,4 +73,24 @@ TEST_F(AnimExPipeline, AnimatesLikeAnimAndSwitchesAStillPipelineBack) {
     EXPECT_FALSE(anim.isPlaying());
 }
 
+// Frames slower than the request's margin (0.5 s each against 0.1 s): the request made when the motion
+// began runs out before its last step, but every step asks for a tenth more, so the frame after the
+// final pose is still a live one.
+TEST_F(AnimExPipeline, EveryStepOfTheMotionKeepsFramesLive) {
+    TestSupport::DispatcherFrames driver(0.5f);
+    float reached = -1.0f;
+    AnimEx anim([&](Tools::Anim& a) {
+        if (a.state() == Tools::AnimState::Update && a.progress() == 1.0f && reached < 0.0f) reached = driver.now();
+    }, 2);
+    anim.setProgress(0, false);
+    driver.step(10.0f);
+    const float began = driver.now();
+    anim.setProgress(1, true);
+    driver.frames(8);
+    ASSERT_GE(reached, 0.0f) << "the motion ended";
+    EXPECT_GT(reached + 0.1f, began + 2.1f) << "the last step comes after the first request ran out";
+    const auto timer = CarPipeline::timerCallback();
+    EXPECT_GE(timer.origin() + timer.duration(), reached + 0.1f - 1e-4f);
+}
+
 }  // namespace
