@@ -49,6 +49,34 @@ struct RunResult {
     int frames = 0;
 };
 
+// Runs the steps of one script, or of lines that arrive one by one (a console): the listener, the
+// frame count and the callbacks already printed carry over from one step to the next.
+class ScriptRunner {
+public:
+    // `target` and `options` must outlive the runner.
+    ScriptRunner(ScriptTarget& target, const RunOptions& options);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // One step; false with lastError() naming its line when it failed. A later step may still run.
+    bool execute(const Step& step);
+    // One frame of `dt` seconds (recorded, then the callbacks that arrived are printed).
+    void frame(float dt);
+    // Prints the callbacks that reached the host since the last look.
+    void poll();
+    // The listener the module registered; null before it did.
+    const std::shared_ptr<Platform::HostProxy>& listener() const;
+    int frames() const;
+    float frameTime() const;
+    const std::string& lastError() const;
+    int lastErrorLine() const;
+
+private:
+    class Run;
+    std::unique_ptr<Run> run_;
+};
+
 RunResult runScript(const Script& script, ScriptTarget& target, const RunOptions& options);
 
 }  // namespace Showroom::Script

@@ -93,11 +93,11 @@ TEST_F(ScriptRun, BadCommandLines) {
         std::string message;
     };
     const Case cases[] = {
-        {"s.txt --size 10x10", 2, "--size must be WxH, not '10x10'"},
-        {"s.txt --size", 2, "--size needs a value"},
-        {"s.txt --fast", 2, "unknown flag '--fast'"},
-        {"s.txt other.txt", 2, "one script at a time"},
-        {"", 2, "no script file given"},
+        {"s.txt --size 10x10", 2, "--size: must be WxH with sides of 16 to 8192 pixels, not '10x10'"},
+        {"s.txt --size", 2, "--size: 1 required WxH missing"},
+        {"s.txt --fast", 2, "not expected: --fast"},
+        {"s.txt other.txt", 2, "not expected: other.txt"},
+        {"", 2, "FILE is required"},
         {"nothing.txt", 2, "cannot read the script nothing.txt"},
     };
     for (const auto& c : cases) {
