@@ -43,14 +43,27 @@ std::optional<int> parseRunCommandLine(int argc, const char* const* argv, RunCom
     script->add_option("--record", record, "writes the run as a script of its own (replaying it gives the same frames)")
         ->check([](const std::string& file) { return file.empty() ? std::string("needs a file name") : std::string(); });
 
+    auto* sheet = app.add_subcommand("sheet", "puts PNG frames side by side in one PNG (a contact sheet)");
+    auto& c = line.sheet;
+    std::vector<std::string> frames;
+    std::string sheetOut;
+    sheet->add_option("FRAME", frames, "the PNG frames, in order")->required();
+    sheet->add_option("--out", sheetOut, "the PNG to write")->required();
+    sheet->add_option("--columns", c.columns, "thumbnails per row (default 3)")->check(CLI::Range(1, 16));
+    sheet->add_option("--width", c.thumbnailWidth, "pixels per thumbnail, across (default 640)")->check(CLI::Range(16, 4096));
+
     // A word where the command belongs is named, rather than CLI11's plain "a subcommand is required".
     if (argc > 1) {
         const std::string first = argv[1];
-        if (!first.empty() && first.front() != '-' && first != "preview" && first != "script")
-            return Cli::fail(app, "unknown command '" + first + "' (preview or script)", err);
+        if (!first.empty() && first.front() != '-' && first != "preview" && first != "script" && first != "sheet")
+            return Cli::fail(app, "unknown command '" + first + "' (preview, script or sheet)", err);
     }
     if (auto code = Cli::parse(app, argc, argv, out, err)) return code;
-    line.command = script->parsed() ? RunCommandLine::Command::Script : RunCommandLine::Command::Preview;
+    line.command = script->parsed()  ? RunCommandLine::Command::Script
+                   : sheet->parsed() ? RunCommandLine::Command::Sheet
+                                     : RunCommandLine::Command::Preview;
+    c.frames.assign(frames.begin(), frames.end());
+    c.out = sheetOut;
     p.out = outFolder;
     s.file = scriptFile;
     s.record = record;

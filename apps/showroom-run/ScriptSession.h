@@ -1,8 +1,9 @@
 #pragma once
-// The module as `showroom-run script` runs it: the start-up scene (Main and its managers, the loader, the
-// camera) on an offscreen GLES device, the in-process host that receives the listener and the callbacks,
-// and the built-in bundles on a loopback server, to which the loader points until a script sets its own
-// bundle path. One session per process at a time (the pipeline and the bridge are process-wide).
+// The module as `showroom-run script` runs it: ShowroomModule started as a host starts it (the start-up
+// scene with its default scenes) on an offscreen GLES device, the in-process host that receives the
+// listener and the callbacks, and the built-in bundles on a loopback server, to which the loader points
+// until a script sets its own bundle path. One session per process at a time (the module is
+// process-wide).
 
 #include <filesystem>
 #include <memory>

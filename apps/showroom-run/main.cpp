@@ -113,5 +113,14 @@ int main(int argc, char** argv) {
     if (auto code = Showroom::Run::parseRunCommandLine(argc, argv, line, std::cout, std::cerr)) return *code;
     if (line.command == Showroom::Run::RunCommandLine::Command::Script)
         return Showroom::Run::runScriptCommand(line.script, std::cout, std::cerr);
+    if (line.command == Showroom::Run::RunCommandLine::Command::Sheet) {
+        std::string error;
+        if (!Showroom::Run::writeContactSheet(line.sheet, error)) {
+            std::cerr << "showroom-run: " << error << "\n";
+            return 1;
+        }
+        std::cout << "wrote the contact sheet " << line.sheet.out.string() << " of " << line.sheet.frames.size() << " frames" << std::endl;
+        return 0;
+    }
     return preview(line.preview);
 }
