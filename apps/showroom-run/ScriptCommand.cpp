@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "apps/script/Script.h"
-#include "apps/script/ScriptRecorder.h"
-#include "apps/script/ScriptRunner.h"
+#include "showroom/script/Script.h"
+#include "showroom/script/ScriptRecorder.h"
+#include "showroom/script/ScriptRunner.h"
 #include "apps/showroom-run/ScriptSession.h"
 
 namespace Showroom::Run {

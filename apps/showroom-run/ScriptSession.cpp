@@ -82,11 +82,13 @@ bool ScriptSession::start(const Setup& setup, std::string& error) {
         error = "cannot start the GLES device: " + error;
         return false;
     }
-    // A cache of this run's own: a replay starts as cold as the session it repeats.
+    // A cache and a data folder of this run's own: a replay starts as cold as the session it repeats, and
+    // with the default settings (Main persists some, such as the default scene, in the data folder).
     s.cacheFolder = config.cacheFolder / ("script-" + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove_all(s.cacheFolder, ec);
-    config.cacheFolder = s.cacheFolder;
+    config.cacheFolder = s.cacheFolder / "cache";
+    config.dataFolder = s.cacheFolder / "data";
     // The module as a host starts it; its first frame registers the listener and sends onGameReady.
     if (!s.module.start(config, *s.device, s.host, error)) return false;
     auto& loader = s.module.loader();

@@ -2,7 +2,8 @@
 // The module as `showroom-run script` runs it: ShowroomModule started as a host starts it (the start-up
 // scene with its default scenes) on an offscreen GLES device, the in-process host that receives the
 // listener and the callbacks, and the built-in bundles on a loopback server, to which the loader points
-// until a script sets its own bundle path. One session per process at a time (the module is
+// until a script sets its own bundle path. Each run has a cache and a data folder of its own (removed at
+// the end), so that it starts cold with the default settings as a fresh install does. One session per process at a time (the module is
 // process-wide).
 
 #include <filesystem>
@@ -11,7 +12,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "apps/script/ScriptRunner.h"
+#include "showroom/script/ScriptRunner.h"
 
 namespace Showroom::Run {
 

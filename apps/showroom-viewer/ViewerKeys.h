@@ -9,7 +9,7 @@
 
 #include <SDL_keycode.h>
 
-#include "apps/script/Script.h"
+#include "showroom/script/Script.h"
 
 namespace Showroom::Viewer {
 

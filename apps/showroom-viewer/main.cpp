@@ -18,9 +18,9 @@
 
 #include "apps/cli/ToolCommandLine.h"
 #include "apps/preview/PreviewSession.h"
-#include "apps/script/Script.h"
-#include "apps/script/ScriptRecorder.h"
-#include "apps/script/ScriptRunner.h"
+#include "showroom/script/Script.h"
+#include "showroom/script/ScriptRecorder.h"
+#include "showroom/script/ScriptRunner.h"
 #include "apps/showroom-viewer/TextOverlay.h"
 #include "apps/showroom-viewer/ViewerConsole.h"
 #include "apps/showroom-viewer/ViewerKeys.h"

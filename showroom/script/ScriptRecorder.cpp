@@ -1,8 +1,8 @@
-#include "apps/script/ScriptRecorder.h"
+#include "showroom/script/ScriptRecorder.h"
 
 #include <vector>
 
-#include "apps/script/Script.h"
+#include "showroom/script/Script.h"
 
 namespace Showroom::Script {
 namespace {
@@ -82,7 +82,7 @@ void ScriptRecorder::command(std::string_view name, std::span<const Platform::Ho
 
 void ScriptRecorder::frame(float dt) {
     std::lock_guard lock(mutex_);
-    if (dt != frameTime_ && dt > 0.0f && dt <= 1.0f) {
+    if (dt != frameTime_ && dt >= 0.0f && dt <= 1.0f) {
         flushFrames();
         frameTime_ = dt;
         line(formatStep(frameTimeStep(dt)));

@@ -10,8 +10,8 @@
 #include <ostream>
 #include <string>
 
-#include "apps/script/Script.h"
-#include "apps/script/ScriptRecorder.h"
+#include "showroom/script/Script.h"
+#include "showroom/script/ScriptRecorder.h"
 #include "platform/host/HostProxy.h"
 #include "platform/host/InProcessHost.h"
 

@@ -1,4 +1,4 @@
-#include "apps/script/ScriptRunner.h"
+#include "showroom/script/ScriptRunner.h"
 
 #include <chrono>
 #include <cmath>
@@ -156,7 +156,8 @@ public:
                 for (int i = 0; i < step.frames; ++i) frame(frameTime_);
                 return true;
             case Kind::Sleep: {
-                const int n = static_cast<int>(std::ceil(step.seconds / frameTime_ - 1e-4f));
+                // Frames without clock time never add up to any.
+                const int n = frameTime_ > 0.0f ? static_cast<int>(std::ceil(step.seconds / frameTime_ - 1e-4f)) : 0;
                 for (int i = 0; i < n; ++i) frame(frameTime_);
                 return true;
             }
