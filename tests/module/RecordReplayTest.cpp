@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "ToolRun.h"
+#include "ExpectPixel.h"
 #include "platform/gfx/Image.h"
 
 namespace {
@@ -52,13 +53,7 @@ TEST(JniRecording, AHostSessionReplaysToTheSameFrames) {
         ASSERT_FALSE(again.empty()) << error;
         ASSERT_EQ(first.width, 320);
         ASSERT_EQ(first.height, 180);
-        ASSERT_EQ(again.width, first.width);
-        ASSERT_EQ(again.height, first.height);
-        int differing = 0;
-        for (int y = 0; y < first.height; ++y)
-            for (int x = 0; x < first.width; ++x)
-                if (first.pixel(x, y) != again.pixel(x, y)) ++differing;
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(TestSupport::differingPixels(first, again), 0);
     }
     EXPECT_NE(readAll(folder / "replay" / "a.png"), readAll(folder / "replay" / "b.png"));
     if (!HasFailure()) fs::remove_all(folder);

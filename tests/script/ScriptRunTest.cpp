@@ -12,6 +12,7 @@
 
 #include "ToolRun.h"
 
+#include "ExpectPixel.h"
 #include "platform/gfx/Image.h"
 
 namespace {
@@ -132,13 +133,7 @@ TEST_F(ScriptRun, RecordedSessionReplaysToTheSameFrames) {
         ASSERT_FALSE(first.empty()) << error;
         const auto again = Platform::Gfx::Image::load(folder / "replay" / name, error);
         ASSERT_FALSE(again.empty()) << error;
-        ASSERT_EQ(first.width, again.width);
-        ASSERT_EQ(first.height, again.height);
-        int differing = 0;
-        for (int y = 0; y < first.height; ++y)
-            for (int x = 0; x < first.width; ++x)
-                if (first.pixel(x, y) != again.pixel(x, y)) ++differing;
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(TestSupport::differingPixels(first, again), 0);
     }
     // The two frames differ: the replay did not just write one picture twice.
     EXPECT_NE(readAll(folder / "a.png"), readAll(folder / "b.png"));
