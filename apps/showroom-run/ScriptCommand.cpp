@@ -6,7 +6,7 @@
 #include "showroom/script/Script.h"
 #include "showroom/script/ScriptRecorder.h"
 #include "showroom/script/ScriptRunner.h"
-#include "apps/showroom-run/ScriptSession.h"
+#include "apps/preview/ScriptSession.h"
 
 namespace Showroom::Run {
 
@@ -25,8 +25,8 @@ int runScriptCommand(const ScriptCommand& command, std::ostream& out, std::ostre
         return 2;
     }
 
-    ScriptSession session;
-    ScriptSession::Setup setup;
+    Preview::ScriptSession session;
+    Preview::ScriptSession::Setup setup;
     setup.size = command.size;
     std::string error;
     if (!session.start(setup, error)) {

@@ -18,6 +18,7 @@
 
 #include "apps/cli/ToolCommandLine.h"
 #include "apps/preview/PreviewSession.h"
+#include "apps/preview/ScriptSession.h"
 #include "showroom/script/Script.h"
 #include "showroom/script/ScriptRecorder.h"
 #include "showroom/script/ScriptRunner.h"
@@ -28,6 +29,7 @@
 #include "platform/core/Player.h"
 #include "platform/gfx/gles/GlesDevice.h"
 #include "platform/host/InProcessHost.h"
+#include "showroom/module/ShowroomModule.h"
 #include "platform/input/Input.h"
 #include "showroom/car_rp/CarPipeline.h"
 #include "showroom/controller_app/LoaderOuterController.h"
@@ -56,17 +58,11 @@ constexpr double fpsWindowSeconds = 0.5;
 constexpr float recordFrameTime = 1.0f / 30.0f;
 constexpr double minFrameSeconds = 1.0 / 60.0;
 
-// The viewer as the script runner drives it: each frame pumps the window and steps the module.
-class ViewerTarget final : public Showroom::Script::ScriptTarget {
-public:
-    explicit ViewerTarget(PreviewSession& session) : session_(session) {}
-    Platform::InProcessHost& host() override { return session_.host(); }
-    void step(float dt) override { session_.step(dt); }
-    bool saveFrame(const fs::path& path, std::string& error) override { return session_.saveFrame(path, error); }
-
-private:
-    PreviewSession& session_;
-};
+// "live", "cache" or "still"; "none" before the pipeline runs.
+std::string renderStateName() {
+    auto* pipeline = CarRP::CarPipeline::Instance();
+    return pipeline ? PreviewSession::renderStateName(pipeline->renderState()) : "none";
+}
 
 Showroom::Script::Step command(std::string name, std::vector<Platform::HostValue> args) {
     Showroom::Script::Step step;
@@ -115,17 +111,23 @@ int view(const ViewerOptions& options) {
         };
     }
 
-    PreviewSession session;
-    PreviewSession::Setup setup;
-    setup.car = options.car;
-    setup.fx = options.fx;
-    setup.out = &std::cout;
-    if (!session.start(*device, setup, error)) {
+    // The module as showroom-run script starts it, so that a recorded session replays to the same frames.
+    Showroom::Preview::ScriptSession session;
+    Showroom::Preview::ScriptSession::Setup setup;
+    setup.size = {options.width, options.height};
+    setup.device = device.get();
+    if (!session.start(setup, error)) {
         std::cerr << "showroom-viewer: " << error << "\n";
         return 1;
     }
-    // The still state composites its cached picture every frame, so that the overlay stays current.
-    CarRP::CarPipeline::enableOverlay = true;
+    if (!options.fx.empty() && !session.module().setEffectStack(options.fx == "none" ? std::string() : options.fx, error)) {
+        std::cerr << "showroom-viewer: " << error << "\n";
+        return 1;
+    }
+    // The still state composites its cached picture every frame, so that the overlay stays current. Not
+    // while recording: the composite's clock would differ from a replay's, whose still state draws nothing
+    // (the overlay then shows the last live frame's state until the next one).
+    CarRP::CarPipeline::enableOverlay = !recorder;
     auto overlay = Showroom::Viewer::TextOverlay::create(error);
     if (!overlay) {
         std::cerr << "showroom-viewer: the text overlay: " << error << "\n";
@@ -133,16 +135,18 @@ int view(const ViewerOptions& options) {
     }
 
     bool open = true;
-    session.setBeforeInput([&] {
+    session.module().setBeforeInput([&] {
         if (!window->pumpEvents(Platform::Input::main())) open = false;
     });
-    ViewerTarget target(session);
     Showroom::Script::RunOptions runOptions;
     runOptions.out = &std::cout;
     runOptions.scriptName = "console";
     runOptions.frameTime = recordFrameTime;
     runOptions.recorder = recorder;
-    Showroom::Script::ScriptRunner runner(target, runOptions);
+    // Screenshots and relative console shots land in --shots; a record names them relative, so that a
+    // replay writes them into its own folder.
+    runOptions.baseFolder = options.shots;
+    Showroom::Script::ScriptRunner runner(session, runOptions);
     std::string lastAnswer;
     const auto run = [&](const Showroom::Script::Step& step) {
         if (!runner.execute(step)) {
@@ -200,10 +204,11 @@ int view(const ViewerOptions& options) {
             if (press.action == ViewerKeys::Action::Screenshot) {
                 Showroom::Script::Step shot;
                 shot.kind = Showroom::Script::Step::Kind::Shot;
-                shot.file = options.shots / shotName(shots++);
+                shot.file = shotName(shots++);
                 if (run(shot)) {
-                    std::cout << "screenshot: " << shot.file.string() << std::endl;
-                    lastAnswer = "wrote " + shot.file.string();
+                    const fs::path written = options.shots / shot.file;
+                    std::cout << "screenshot: " << written.string() << std::endl;
+                    lastAnswer = "wrote " + written.string();
                 }
             }
             for (const auto& step : press.commands)
@@ -238,8 +243,8 @@ int view(const ViewerOptions& options) {
             windowStart = Clock::now();
         }
         const std::string state = phase == Phase::Loading
-                                      ? "loading " + std::to_string(int(session.loader().progress() * 100.0f)) + "%"
-                                      : phase == Phase::Driving ? "driving in" : session.renderStateName();
+                                      ? "loading " + std::to_string(int(session.module().loader().progress() * 100.0f)) + "%"
+                                      : phase == Phase::Driving ? "driving in" : renderStateName();
         std::string title = Showroom::Viewer::viewerTitle(options.car, fps, state);
         if (title != shownTitle) {
             window->setTitle(title);

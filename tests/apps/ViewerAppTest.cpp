@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -219,6 +220,10 @@ TEST_F(ViewerApp, KeysAndConsoleLinesDriveTheShowroomAndTheWindowShowsItsState) 
 
     x.key(window, XK_2);
     EXPECT_TRUE(viewer.waitForOut("setView 1 -> {\"result\":true", 30)) << viewer.out();
+    // The screenshot once the view has arrived and the picture stands (a window's read-back may be the
+    // frame before the one just presented).
+    EXPECT_TRUE(viewer.waitForOut("callback onSetViewFinish(1)", 30)) << viewer.out();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     x.key(window, XK_s);
     const fs::path shot = folder / "shots" / "viewer-000.png";
     ASSERT_TRUE(viewer.waitForOut("screenshot: " + shot.string(), 30)) << viewer.out() << viewer.err();
@@ -255,8 +260,23 @@ TEST_F(ViewerApp, KeysAndConsoleLinesDriveTheShowroomAndTheWindowShowsItsState) 
     // The session as a script: the load, the console's command, the key's view and the screenshot.
     const std::string script = readAll(record);
     for (const char* line : {"setCar \"DemoSedan\" => {\"result\":true", "wait onLoadCarFinish", "showCar => ",
-                             "setDoor 0 1 => {\"result\":true", "setView 1 => {\"result\":true", "shot \""})
+                             "setDoor 0 1 => {\"result\":true", "setView 1 => {\"result\":true", "shot \"viewer-000.png\""})
         EXPECT_NE(script.find(line), std::string::npos) << line << "\n" << script;
+
+    // Replayed headless in another folder it passes every answer and writes the screenshot again: the
+    // same picture between the overlay's bands.
+    fs::create_directories(folder / "replay");
+    const std::string replay = "cd '" + (folder / "replay").string() + "' && SHOWROOM_BUNDLE_DIR='" SHOWROOM_DEMO_BUNDLE_DIR "' '" SHOWROOM_RUN_EXE
+                               "' script '" + record.string() + "' --size 320x180 > out.txt 2> err.txt";
+    ASSERT_EQ(std::system(replay.c_str()), 0) << readAll(folder / "replay" / "err.txt");
+    const auto again = Platform::Gfx::Image::load(folder / "replay" / "viewer-000.png", error);
+    ASSERT_FALSE(again.empty()) << error;
+    int differing = 0;
+    // Rows from the bottom: above the console band (26 pixels), below the status band (44).
+    for (int y = 30; y < image.height - 48; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.pixel(x, y) != again.pixel(x, y)) ++differing;
+    EXPECT_EQ(differing, 0) << "the replay's screenshot differs from the viewer's";
 }
 
 TEST_F(ViewerApp, WithoutADisplaySaysHowToGetOne) {

@@ -1,4 +1,4 @@
-#include "apps/showroom-run/ScriptSession.h"
+#include "apps/preview/ScriptSession.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -17,13 +17,13 @@
 #include "showroom/controller_app/LoaderOuterController.h"
 #include "showroom/module/ShowroomModule.h"
 
-namespace Showroom::Run {
+namespace Showroom::Preview {
 
 namespace fs = std::filesystem;
 
 struct ScriptSession::State {
     std::unique_ptr<Platform::Gfx::Gles::GlesDevice> device;
-    std::shared_ptr<Platform::InProcessHost> host = Showroom::Preview::makePrintingHost(nullptr);
+    std::shared_ptr<Platform::InProcessHost> host = makePrintingHost(nullptr);
     std::unique_ptr<Platform::BundleServer> server;
     fs::path cacheFolder;
     ShowroomModule module;
@@ -59,7 +59,7 @@ bool ScriptSession::start(const Setup& setup, std::string& error) {
     fs::path bundles = setup.bundleFolder;
     if (bundles.empty()) {
         std::vector<fs::path> looked;
-        const auto found = Showroom::Preview::BuiltinBundles::findFolder(looked);
+        const auto found = BuiltinBundles::findFolder(looked);
         if (!found) {
             error = "no built-in bundle folder (set SHOWROOM_BUNDLE_DIR to a folder of bundles)";
             return false;
@@ -67,20 +67,24 @@ bool ScriptSession::start(const Setup& setup, std::string& error) {
         bundles = *found;
     }
     ShowroomModule::registerTypes();
-    auto version = Showroom::Preview::BuiltinBundles::readVersion(bundles, error);
+    auto version = BuiltinBundles::readVersion(bundles, error);
     if (!version) {
         error = "cannot read the version of " + (bundles / "common.ab").string() + ": " + error;
         return false;
     }
     s.server = std::make_unique<Platform::BundleServer>();
-    if (!Showroom::Preview::BuiltinBundles::serve(*s.server, bundles, error)) return false;
+    if (!BuiltinBundles::serve(*s.server, bundles, error)) return false;
 
-    Platform::Gfx::Gles::GlesDeviceConfig deviceConfig;
-    deviceConfig.screenSize = setup.size;
-    s.device = Platform::Gfx::Gles::GlesDevice::create(deviceConfig, error);
-    if (!s.device) {
-        error = "cannot start the GLES device: " + error;
-        return false;
+    Platform::Gfx::GfxDevice* device = setup.device;
+    if (!device) {
+        Platform::Gfx::Gles::GlesDeviceConfig deviceConfig;
+        deviceConfig.screenSize = setup.size;
+        s.device = Platform::Gfx::Gles::GlesDevice::create(deviceConfig, error);
+        if (!s.device) {
+            error = "cannot start the GLES device: " + error;
+            return false;
+        }
+        device = s.device.get();
     }
     // A cache and a data folder of this run's own: a replay starts as cold as the session it repeats, and
     // with the default settings (Main persists some, such as the default scene, in the data folder).
@@ -90,14 +94,16 @@ bool ScriptSession::start(const Setup& setup, std::string& error) {
     config.cacheFolder = s.cacheFolder / "cache";
     config.dataFolder = s.cacheFolder / "data";
     // The module as a host starts it; its first frame registers the listener and sends onGameReady.
-    if (!s.module.start(config, *s.device, s.host, error)) return false;
+    if (!s.module.start(config, *device, s.host, error)) return false;
     auto& loader = s.module.loader();
     loader.versionAsset = version;
-    loader.setPath(s.server->origin() + Showroom::Preview::BuiltinBundles::serverPath);
+    loader.setPath(s.server->origin() + BuiltinBundles::serverPath);
     return true;
 }
 
 Platform::InProcessHost& ScriptSession::host() { return *state_->host; }
+
+ShowroomModule& ScriptSession::module() { return state_->module; }
 
 void ScriptSession::step(float dt) { state_->module.step(dt); }
 
@@ -105,4 +111,4 @@ bool ScriptSession::saveFrame(const fs::path& path, std::string& error) {
     return Platform::Graphics::saveToPng(Platform::RenderTargetIdentifier::cameraTarget(), path, error);
 }
 
-}  // namespace Showroom::Run
+}  // namespace Showroom::Preview
