@@ -33,7 +33,7 @@ if [[ $# -eq 0 ]]; then
   "$runner" sheet --out tour/contact-sheet.png tour/0*.png
   exit 0
 fi
-if [[ "${1-}" == sheet ||  "${1-}" == script || "${1-}" == preview || "${1-}" == --help || "${1-}" == -h || "${1-}" == --version ]]; then
+if [[ "${1-}" == sheet || "${1-}" == script || "${1-}" == preview || "${1-}" == --help || "${1-}" == -h || "${1-}" == --version ]]; then
   exec "$runner" "$@"
 fi
 # Defaults for the flags not given, in either form (--car X or --car=X).

@@ -26,6 +26,7 @@
 #include "apps/showroom-viewer/ViewerConsole.h"
 #include "apps/showroom-viewer/ViewerKeys.h"
 #include "apps/showroom-viewer/ViewerWindow.h"
+#include "platform/core/Application.h"
 #include "platform/core/Player.h"
 #include "platform/gfx/gles/GlesDevice.h"
 #include "platform/host/InProcessHost.h"
@@ -54,7 +55,7 @@ struct ViewerOptions {
 
 // Frames per second measured over windows of this many seconds.
 constexpr double fpsWindowSeconds = 0.5;
-// The frame step while recording (a fixed step replays the same frames) and the fastest real pace.
+// The frame step while recording (a fixed step replays the same frames) and the fastest pace.
 constexpr float recordFrameTime = 1.0f / 30.0f;
 constexpr double minFrameSeconds = 1.0 / 60.0;
 
@@ -255,9 +256,11 @@ int view(const ViewerOptions& options) {
         overlay->setTop({options.car + "  " + state, rate});
         overlay->setBottom(lastAnswer.empty() ? std::string(ViewerKeys::help()).substr(6, 72) : lastAnswer);
 
-        // No faster than the display would show.
+        // At the frame rate the pipeline asks for (15 or 30 once still), never faster than 60 a second.
+        const int target = Platform::Application::targetFrameRate();
+        const double pace = target > 0 ? std::max(minFrameSeconds, 1.0 / double(target)) : minFrameSeconds;
         const double spent = std::chrono::duration<double>(Clock::now() - frameBegin).count();
-        if (spent < minFrameSeconds) std::this_thread::sleep_for(std::chrono::duration<double>(minFrameSeconds - spent));
+        if (spent < pace) std::this_thread::sleep_for(std::chrono::duration<double>(pace - spent));
     }
     if (recorder) recorder->flush();
     return result;
