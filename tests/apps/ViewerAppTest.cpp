@@ -220,10 +220,10 @@ TEST_F(ViewerApp, KeysAndConsoleLinesDriveTheShowroomAndTheWindowShowsItsState) 
 
     x.key(window, XK_2);
     EXPECT_TRUE(viewer.waitForOut("setView 1 -> {\"result\":true", 30)) << viewer.out();
-    // The screenshot once the view has arrived and the picture stands (a window's read-back may be the
-    // frame before the one just presented).
-    EXPECT_TRUE(viewer.waitForOut("callback onSetViewFinish(1)", 30)) << viewer.out();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The screenshot once the view has arrived and the pipeline has gone still, so that the picture stands
+    // (a window's read-back may be the frame before the one just presented).
+    EXPECT_TRUE(viewer.waitForOut("callback onSetViewFinish(1)", 60)) << viewer.out();
+    EXPECT_TRUE(ViewerProcess::waitFor([&] { return x.title(window).ends_with(" - still"); }, 60)) << x.title(window);
     x.key(window, XK_s);
     const fs::path shot = folder / "shots" / "viewer-000.png";
     ASSERT_TRUE(viewer.waitForOut("screenshot: " + shot.string(), 30)) << viewer.out() << viewer.err();
