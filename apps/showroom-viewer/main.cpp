@@ -105,6 +105,9 @@ int view(const ViewerOptions& options) {
             return 1;
         }
         recorder = std::make_shared<Showroom::Script::ScriptRecorder>(recordFile, recordFrameTime);
+        const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
+        recorder->comment("a showroom-viewer session at " + size + "; replay: showroom-run script " +
+                          options.record.filename().string() + " --size " + size);
         // Touches record and replay; the mouse's left button becomes finger 0.
         window->mouseAsTouch = true;
         window->touchObserver = [recorder](std::int32_t finger, Platform::TouchPhase phase, glm::vec2 p) {

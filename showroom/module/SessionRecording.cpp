@@ -51,7 +51,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SessionRecording> SessionRecording::open(const std::filesystem::path& file, std::string& error) {
+std::unique_ptr<SessionRecording> SessionRecording::open(const std::filesystem::path& file, glm::ivec2 size, std::string& error) {
     std::unique_ptr<SessionRecording> recording(new SessionRecording());
     recording->file_ = file;
     recording->out_.open(file, std::ios::binary | std::ios::trunc);
@@ -60,6 +60,9 @@ std::unique_ptr<SessionRecording> SessionRecording::open(const std::filesystem::
         return nullptr;
     }
     recording->recorder_ = std::make_shared<Script::ScriptRecorder>(recording->out_);
+    const std::string wxh = std::to_string(size.x) + "x" + std::to_string(size.y);
+    recording->recorder_->comment("a host session through the JNI entry at " + wxh + "; replay: showroom-run script " +
+                                  file.filename().string() + " --size " + wxh);
     return recording;
 }
 

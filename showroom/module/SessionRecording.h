@@ -26,8 +26,9 @@ namespace Showroom {
 
 class SessionRecording {
 public:
-    // Opens `file` for writing; null with `error` when it cannot be written.
-    static std::unique_ptr<SessionRecording> open(const std::filesystem::path& file, std::string& error);
+    // Opens `file` for writing, for a surface of `size` pixels (noted in the record: the replay's --size);
+    // null with `error` when it cannot be written.
+    static std::unique_ptr<SessionRecording> open(const std::filesystem::path& file, glm::ivec2 size, std::string& error);
     ~SessionRecording();
     SessionRecording(const SessionRecording&) = delete;
     SessionRecording& operator=(const SessionRecording&) = delete;

@@ -121,7 +121,7 @@ jstring JNICALL nativeStart(JNIEnv* env, jclass, jstring dataFolder, jstring cac
     }
     auto module = std::make_shared<Showroom::ModuleThread>();
     if (const std::string file = recordFile(env); !file.empty()) {
-        auto recording = Showroom::SessionRecording::open(file, error);
+        auto recording = Showroom::SessionRecording::open(file, target.size, error);
         if (!recording) {
             error = "start: " + error;
             Platform::Log::error(error);

@@ -120,6 +120,15 @@ void ScriptRecorder::callback(std::string_view name) {
     line(formatStep(step));
 }
 
+void ScriptRecorder::comment(std::string_view text) {
+    std::lock_guard lock(mutex_);
+    flushFrames();
+    std::string one(text);
+    for (char& c : one)
+        if (c == '\n' || c == '\r') c = ' ';
+    line("# " + one);
+}
+
 void ScriptRecorder::flush() {
     std::lock_guard lock(mutex_);
     flushFrames();
