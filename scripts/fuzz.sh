@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang 14 in build/fuzz and runs each for a fixed time (seconds per
 # target, default 30): the whole-bundle target, one per entry reader (manifest, mesh, material, texture,
 # prefab), each starting from its seeds in platform/assets/fuzz/corpus/<target>/, the host listener
-# (seeds in tests/app/fuzz/corpus/listener/) and the host-command script parser (apps/script/fuzz/corpus/). New inputs go to build/fuzz/corpus/, never into the seeds.
+# (seeds in tests/app/fuzz/corpus/listener/) and the host-command script parser (showroom/script/fuzz/corpus/). New inputs go to build/fuzz/corpus/, never into the seeds.
 # Prints one line per target (executions, result); non-zero when a target finds a crash, whose input is
 # left in build/fuzz/.
 # Usage: scripts/fuzz.sh [seconds per target] [target ...]
@@ -29,7 +29,7 @@ for t in "${targets[@]}"; do
   dir=platform/assets/fuzz
   seeds="../../$dir/corpus/$t"
   [ "$t" = listener ] && dir=tests/app/fuzz && seeds="../../$dir/corpus/$t"
-  [ "$t" = script ] && dir=apps/script/fuzz && seeds="../../$dir/corpus"
+  [ "$t" = script ] && dir=showroom/script/fuzz && seeds="../../$dir/corpus"
   if ./"$dir/${t}_fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 \
       -print_final_stats=1 "corpus/$t" "$seeds" >"$log" 2>&1; then
     result=ok

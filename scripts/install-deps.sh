@@ -10,7 +10,7 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libcpp-httplib-dev libcli11-dev
   openjdk-17-jdk-headless
-  glslang-tools xvfb libx11-dev fonts-wqy-zenhei
+  glslang-tools xvfb libx11-dev fonts-wqy-zenhei fonts-dejavu-core
   clang-14 libclang-rt-14-dev
 )
 

@@ -87,6 +87,9 @@ bool PreviewSession::start(Platform::Gfx::GfxDevice& device, const Setup& setup,
     if (config.cacheFolder.empty()) config.cacheFolder = Platform::ModuleConfig::desktopDefaults().cacheFolder;
     cacheFolder_ = config.cacheFolder / ("preview-" + std::to_string(::getpid()));
     config.cacheFolder = cacheFolder_;
+    // And settings of its own unless asked for a data folder: Main persists some (the default scene), and
+    // a preview shows what it shows whatever an earlier run chose.
+    if (config.dataFolder.empty()) config.dataFolder = cacheFolder_ / "data";
     std::error_code ec;
     fs::remove_all(cacheFolder_, ec);
 

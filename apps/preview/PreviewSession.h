@@ -36,7 +36,8 @@ public:
         std::filesystem::path bundleFolder;
         // Where the host's callbacks are printed; must outlive the session.
         std::ostream* out = nullptr;
-        // Folders of the module; empty fields come from ModuleConfig::desktopDefaults().
+        // Folders of the module; an empty data folder is one of the run's own (default settings), other
+        // empty fields come from ModuleConfig::desktopDefaults().
         Platform::ModuleConfig module;
         // The effect stack of the pipeline, content/assets/<fx>.json ("fxDefault", "fxSimple"); "none": no
         // stack; empty: the application's authored one.

@@ -5,8 +5,6 @@
 
 #include <filesystem>
 #include <ostream>
-#include <span>
-#include <string_view>
 
 #include <glm/vec2.hpp>
 
@@ -20,14 +18,5 @@ struct ScriptCommand {
 };
 
 int runScriptCommand(const ScriptCommand& command, std::ostream& out, std::ostream& err);
-
-// `args` after the program name, starting with "script": FILE [--size WxH] [--record OUT]; bad
-// arguments exit 2.
-int scriptMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
-
-inline constexpr const char* scriptUsage =
-    "usage: showroom-run script FILE [--size WxH] [--record OUT]\n"
-    "  Runs a host-command script (docs/SCRIPTS.md) on the offscreen device; default size 320x180.\n"
-    "  --record OUT  writes the run as a script of its own (replaying it gives the same frames)\n";
 
 }  // namespace Showroom::Run

@@ -8,13 +8,11 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "apps/cli/ToolCommandLine.h"
 #include "apps/frame-writer/FrameWriter.h"
 #include "apps/preview/PreviewOptions.h"
 #include "apps/preview/PreviewSession.h"
+#include "apps/showroom-run/RunCommandLine.h"
 #include "apps/showroom-run/ScriptCommand.h"
 #include "platform/core/Transform.h"
 #include "platform/gfx/gles/GlesDevice.h"
@@ -118,20 +116,18 @@ int preview(const PreviewOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (args.size() == 1 && args.front() == "--version") {
-        std::cout << "showroom-run " << Showroom::Cli::version() << "\n";
+    Showroom::Run::RunCommandLine line;
+    if (auto code = Showroom::Run::parseRunCommandLine(argc, argv, line, std::cout, std::cerr)) return *code;
+    if (line.command == Showroom::Run::RunCommandLine::Command::Script)
+        return Showroom::Run::runScriptCommand(line.script, std::cout, std::cerr);
+    if (line.command == Showroom::Run::RunCommandLine::Command::Sheet) {
+        std::string error;
+        if (!Showroom::Run::writeContactSheet(line.sheet, error)) {
+            std::cerr << "showroom-run: " << error << "\n";
+            return 1;
+        }
+        std::cout << "wrote the contact sheet " << line.sheet.out.string() << " of " << line.sheet.frames.size() << " frames" << std::endl;
         return 0;
     }
-    if (!args.empty() && args.front() == "script") return Showroom::Run::scriptMain(args, std::cout, std::cerr);
-    const auto parsed = Showroom::Preview::parseRunArguments(args);
-    if (parsed.help) {
-        std::cout << Showroom::Preview::runUsage();
-        return 0;
-    }
-    if (!parsed.options) {
-        std::cerr << "showroom-run: " << parsed.error << "\n" << Showroom::Preview::runUsage();
-        return 2;
-    }
-    return preview(*parsed.options);
+    return preview(line.preview);
 }

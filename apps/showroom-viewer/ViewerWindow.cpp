@@ -1,6 +1,9 @@
 #include "apps/showroom-viewer/ViewerWindow.h"
 
 #include <cstdio>
+#include <cstdlib>
+
+#include <utility>
 
 #include <SDL_syswm.h>
 
@@ -8,14 +11,26 @@
 
 namespace Showroom::Viewer {
 
+std::string noDisplayMessage() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland)) return {};
+    return "no X display: set DISPLAY to a running X server (DISPLAY=:0 showroom-viewer ...), or run the viewer on a "
+           "virtual one: xvfb-run -a -s '-screen 0 1280x720x24' showroom-viewer ... (Debian package xvfb); "
+           "showroom-run needs no display";
+}
+
 std::unique_ptr<ViewerWindow> ViewerWindow::create(const std::string& title, glm::ivec2 size, std::string& error) {
+    if (error = noDisplayMessage(); !error.empty()) return nullptr;
     // The GLES device makes its EGL surface on an X11 window; under Wayland, XWayland serves it.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // Fingers stay fingers: no mouse events made from touches and no touches from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("SDL video: ") + SDL_GetError();
+        const char* display = std::getenv("DISPLAY");
+        error = std::string("cannot open the X display '") + (display ? display : "") + "': " + SDL_GetError() +
+                " (is the X server running and may this user connect? else run under xvfb-run -a)";
         return nullptr;
     }
     std::unique_ptr<ViewerWindow> w(new ViewerWindow());
@@ -84,8 +99,17 @@ bool ViewerWindow::handle(const SDL_Event& event, Platform::Input& input) {
                 input.reset();
             }
             return true;
+        case SDL_KEYDOWN:
+            if (!event.key.repeat) keys_.push_back(event.key.keysym.sym);
+            return true;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) return true;
+            if (mouseAsTouch) {
+                if (mouseDown_)
+                    touch(input, 0, Platform::TouchPhase::Moved,
+                          Platform::Input::fromTopLeft({float(event.motion.x), float(event.motion.y)}, height));
+                return true;
+            }
             input.injectMousePosition(Platform::Input::fromTopLeft({float(event.motion.x), float(event.motion.y)}, height));
             return true;
         case SDL_MOUSEBUTTONDOWN:
@@ -93,6 +117,13 @@ bool ViewerWindow::handle(const SDL_Event& event, Platform::Input& input) {
             if (event.button.which == SDL_TOUCH_MOUSEID) return true;
             Platform::MouseButton button;
             if (!toButton(event.button.button, button)) return true;
+            if (mouseAsTouch) {
+                if (button != Platform::MouseButton::Left) return true;
+                mouseDown_ = event.type == SDL_MOUSEBUTTONDOWN;
+                touch(input, 0, mouseDown_ ? Platform::TouchPhase::Began : Platform::TouchPhase::Ended,
+                      Platform::Input::fromTopLeft({float(event.button.x), float(event.button.y)}, height));
+                return true;
+            }
             input.injectMousePosition(Platform::Input::fromTopLeft({float(event.button.x), float(event.button.y)}, height));
             input.injectMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
             return true;
@@ -101,14 +132,23 @@ bool ViewerWindow::handle(const SDL_Event& event, Platform::Input& input) {
             if (event.wheel.which == SDL_TOUCH_MOUSEID) return true;
             input.injectScroll(float(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y));
             return true;
-        case SDL_FINGERDOWN: input.injectTouch(fingerId(event.tfinger), Platform::TouchPhase::Began, fingerPosition(event.tfinger)); return true;
-        case SDL_FINGERMOTION: input.injectTouch(fingerId(event.tfinger), Platform::TouchPhase::Moved, fingerPosition(event.tfinger)); return true;
-        case SDL_FINGERUP: input.injectTouch(fingerId(event.tfinger), Platform::TouchPhase::Ended, fingerPosition(event.tfinger)); return true;
+        case SDL_FINGERDOWN: touch(input, fingerId(event.tfinger), Platform::TouchPhase::Began, fingerPosition(event.tfinger)); return true;
+        case SDL_FINGERMOTION: touch(input, fingerId(event.tfinger), Platform::TouchPhase::Moved, fingerPosition(event.tfinger)); return true;
+        case SDL_FINGERUP: touch(input, fingerId(event.tfinger), Platform::TouchPhase::Ended, fingerPosition(event.tfinger)); return true;
         default: return true;
     }
 }
 
+void ViewerWindow::touch(Platform::Input& input, std::int32_t finger, Platform::TouchPhase phase, glm::vec2 position) {
+    if (touchObserver) touchObserver(finger, phase, position);
+    input.injectTouch(finger, phase, position);
+}
+
 void ViewerWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+std::string ViewerWindow::title() const { return SDL_GetWindowTitle(window_); }
+
+std::vector<SDL_Keycode> ViewerWindow::takeKeys() { return std::exchange(keys_, {}); }
 
 std::string viewerTitle(const std::string& car, float fps, const std::string& state) {
     char text[256];

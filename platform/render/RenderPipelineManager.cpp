@@ -16,7 +16,7 @@ namespace Platform {
 namespace {
 
 struct State {
-    RenderPipelineManager::FrameEvent beginFrame, endFrame;
+    RenderPipelineManager::FrameEvent beginFrame, endFrame, presentDraw;
     RenderPipelineManager::CameraEvent beginCamera, endCamera;
     std::shared_ptr<RenderPipelineAsset> asset;
     std::shared_ptr<RenderPipelineAsset> pipelineAsset;  // the asset `pipeline` was made from
@@ -45,6 +45,7 @@ RenderPipelineManager::FrameEvent& RenderPipelineManager::beginFrameRendering() 
 RenderPipelineManager::FrameEvent& RenderPipelineManager::endFrameRendering() { return state().endFrame; }
 RenderPipelineManager::CameraEvent& RenderPipelineManager::beginCameraRendering() { return state().beginCamera; }
 RenderPipelineManager::CameraEvent& RenderPipelineManager::endCameraRendering() { return state().endCamera; }
+RenderPipelineManager::FrameEvent& RenderPipelineManager::presentDrawing() { return state().presentDraw; }
 
 void RenderPipelineManager::setActiveAsset(std::shared_ptr<RenderPipelineAsset> asset) { state().asset = std::move(asset); }
 const std::shared_ptr<RenderPipelineAsset>& RenderPipelineManager::activeAsset() { return state().asset; }
@@ -76,6 +77,10 @@ void RenderPipelineManager::renderFrame(Gfx::GfxDevice& device, const std::vecto
         try {
             s.pipeline->render(context, cameras);
             present = s.pipeline->presentFrame();
+            if (present && !s.presentDraw.empty()) {
+                s.presentDraw.raise(context, cameras);
+                context.submit();
+            }
         } catch (const std::exception& e) {
             Log::exception(std::string("render pipeline: ") + e.what());
         }

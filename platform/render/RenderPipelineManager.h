@@ -33,6 +33,9 @@ public:
     static FrameEvent& endFrameRendering();
     static CameraEvent& beginCameraRendering();
     static CameraEvent& endCameraRendering();
+    // After the pipeline's frame and before its present, only for a frame that is presented: draws over
+    // the finished picture (a desktop tool's text overlay). Handlers execute into the context.
+    static FrameEvent& presentDrawing();
 
     // The pipeline is created from the asset at the next frame; the old one is disposed then.
     static void setActiveAsset(std::shared_ptr<RenderPipelineAsset> asset);

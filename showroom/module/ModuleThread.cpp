@@ -5,10 +5,12 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/gfx/gles/GlesDevice.h"
 #include "platform/host/HostBridge.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderTargetIdentifier.h"
+#include "showroom/module/SessionRecording.h"
 #include "showroom/module/ShowroomModule.h"
 
 namespace Showroom {
@@ -43,6 +45,7 @@ bool ModuleThread::start(const Platform::ModuleConfig& config, const Surface& su
         startError_.clear();
         tasks_.clear();
     }
+    if (recording_) host = recording_->wrap(std::move(host));
     thread_ = std::thread([this, config, surface, host = std::move(host)]() mutable { loop(config, surface, std::move(host)); });
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [this] { return startDone_; });
@@ -69,6 +72,7 @@ void ModuleThread::loop(Platform::ModuleConfig config, Surface surface, std::sha
     }
     wake_.notify_all();
     if (!ok) return;
+    if (recording_) module_->setAfterInput([this] { recording_->frame(Platform::Time::deltaTime()); });
 
     lastFrame_ = Clock::now();
     for (;;) {
@@ -134,6 +138,7 @@ void ModuleThread::resize(glm::ivec2 size) {
 }
 
 void ModuleThread::touch(std::int32_t pointerId, Platform::TouchPhase phase, glm::vec2 position) {
+    if (recording_ && running()) recording_->touch(pointerId, phase, position);
     module_->touch(pointerId, phase, position);
 }
 
@@ -160,6 +165,7 @@ bool ModuleThread::saveFrame(const std::filesystem::path& path, std::string& err
         return false;
     }
     if (!saved) error = why;
+    if (saved && recording_) recording_->shot(path);
     return saved;
 }
 

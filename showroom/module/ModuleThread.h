@@ -30,6 +30,7 @@ class HostBridge;
 
 namespace Showroom {
 
+class SessionRecording;
 class ShowroomModule;
 
 class ModuleThread {
@@ -50,6 +51,8 @@ public:
     // the module could not start (the thread has ended then) or it runs already.
     bool start(const Platform::ModuleConfig& config, const Surface& surface, std::shared_ptr<Platform::HostBridge> host,
                std::string& error);
+    // Before start: the session (commands, callbacks, frames, touches, saved frames) is recorded.
+    void setRecording(std::shared_ptr<SessionRecording> recording) { recording_ = std::move(recording); }
     bool running() const;
 
     void resize(glm::ivec2 size);
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<ShowroomModule> module_;
     // When the last frame was stepped; the module's thread only.
     Clock::time_point lastFrame_;
+    std::shared_ptr<SessionRecording> recording_;
     std::thread thread_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;

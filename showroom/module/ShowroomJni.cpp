@@ -19,6 +19,7 @@
 #include "platform/input/Input.h"
 #include "platform/core/Screen.h"
 #include "showroom/module/ModuleThread.h"
+#include "showroom/module/SessionRecording.h"
 
 #if defined(__ANDROID__)
 #include <android/native_window_jni.h>
@@ -66,6 +67,25 @@ fs::path contentNextToLibrary() {
     return {};
 }
 
+// Where the session is recorded as a script: the JVM's system property "showroom.record", else
+// $SHOWROOM_RECORD; empty: not recorded.
+std::string recordFile(JNIEnv* env) {
+    std::string file;
+    if (jclass system = env->FindClass("java/lang/System")) {
+        jmethodID get = env->GetStaticMethodID(system, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;");
+        jstring key = env->NewStringUTF("showroom.record");
+        if (get && key) file = toString(env, static_cast<jstring>(env->CallStaticObjectMethod(system, get, key)));
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        if (key) env->DeleteLocalRef(key);
+        env->DeleteLocalRef(system);
+    } else {
+        env->ExceptionClear();
+    }
+    if (file.empty())
+        if (const char* value = std::getenv("SHOWROOM_RECORD")) file = value;
+    return file;
+}
+
 jstring JNICALL nativeStart(JNIEnv* env, jclass, jstring dataFolder, jstring cacheFolder, jobject surface, jint width, jint height) {
     std::lock_guard life(gLifeMutex);
     std::string error;
@@ -100,6 +120,16 @@ jstring JNICALL nativeStart(JNIEnv* env, jclass, jstring dataFolder, jstring cac
         return toJava(env, error);
     }
     auto module = std::make_shared<Showroom::ModuleThread>();
+    if (const std::string file = recordFile(env); !file.empty()) {
+        auto recording = Showroom::SessionRecording::open(file, target.size, error);
+        if (!recording) {
+            error = "start: " + error;
+            Platform::Log::error(error);
+            return toJava(env, error);
+        }
+        Platform::Log::message("start: recording the session into " + file);
+        module->setRecording(std::move(recording));
+    }
     if (!module->start(config, target, gHost, error)) {
 #if defined(__ANDROID__)
         if (gWindow) ANativeWindow_release(gWindow);

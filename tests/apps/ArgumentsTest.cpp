@@ -1,122 +1,126 @@
-// The preview apps' command lines: good ones give the options, bad ones one clear error.
+// showroom-run's command line: good ones give the options in either flag spelling, bad ones exit 2 with
+// one clear error on stderr and nothing on stdout.
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "apps/preview/PreviewOptions.h"
+#include "apps/showroom-run/RunCommandLine.h"
 
 namespace {
 
-using Showroom::Preview::ParseResult;
-using Showroom::Preview::parseRunArguments;
-using Showroom::Preview::parseSize;
-using Showroom::Preview::parseViewerArguments;
+using Showroom::Run::RunCommandLine;
 
-ParseResult run(std::vector<std::string_view> args) { return parseRunArguments(args); }
-
-struct BadCase {
-    const char* name;
-    std::vector<std::string_view> args;
-    // The error must contain this.
-    const char* error;
+struct Parsed {
+    std::optional<int> code;
+    RunCommandLine line;
+    std::string out, err;
 };
 
-class RunBadArguments : public ::testing::TestWithParam<BadCase> {};
-
-TEST_P(RunBadArguments, AreRefusedWithTheReason) {
-    const auto result = run(GetParam().args);
-    EXPECT_FALSE(result.options);
-    EXPECT_FALSE(result.help);
-    EXPECT_NE(result.error.find(GetParam().error), std::string::npos) << "error was: " << result.error;
+Parsed parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "showroom-run");
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    Parsed p;
+    std::ostringstream out, err;
+    p.code = Showroom::Run::parseRunCommandLine(int(argv.size()), argv.data(), p.line, out, err);
+    p.out = out.str();
+    p.err = err.str();
+    return p;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RunBadArguments,
-    ::testing::Values(
-        BadCase{"NoCommand", {}, "missing command"},
-        BadCase{"UnknownCommand", {"render", "--car", "A"}, "unknown command 'render'"},
-        BadCase{"MissingCar", {"preview"}, "missing --car"},
-        BadCase{"MissingCarWithOtherFlags", {"preview", "--size", "320x180", "--orbit"}, "missing --car"},
-        BadCase{"CarWithoutValue", {"preview", "--car"}, "--car needs a value"},
-        BadCase{"CarEmpty", {"preview", "--car="}, "--car needs a car name"},
-        BadCase{"UnknownFlag", {"preview", "--car", "A", "--fast"}, "unknown flag '--fast'"},
-        BadCase{"UnknownFlagWithValue", {"preview", "--car", "A", "--speed=3"}, "unknown flag '--speed'"},
-        BadCase{"SingleDash", {"preview", "-car", "A"}, "unexpected argument '-car'"},
-        BadCase{"StrayValue", {"preview", "--car", "A", "B"}, "unexpected argument 'B'"},
-        BadCase{"CarTwice", {"preview", "--car", "A", "--car", "B"}, "--car given more than once"},
-        BadCase{"SizeNoSeparator", {"preview", "--car", "A", "--size", "320"}, "bad --size '320'"},
-        BadCase{"SizeZero", {"preview", "--car", "A", "--size", "0x180"}, "bad --size '0x180'"},
-        BadCase{"SizeTooSmall", {"preview", "--car", "A", "--size", "8x8"}, "bad --size"},
-        BadCase{"SizeTooLarge", {"preview", "--car", "A", "--size", "100000x180"}, "bad --size"},
-        BadCase{"SizeOverflow", {"preview", "--car", "A", "--size", "99999999999x180"}, "bad --size"},
-        BadCase{"SizeNegative", {"preview", "--car", "A", "--size", "-320x180"}, "bad --size"},
-        BadCase{"SizeTrailing", {"preview", "--car", "A", "--size", "320x180px"}, "bad --size"},
-        BadCase{"SizeUpperX", {"preview", "--car", "A", "--size", "320X180"}, "bad --size"},
-        BadCase{"SizeSpaces", {"preview", "--car", "A", "--size", " 320x180"}, "bad --size"},
-        BadCase{"SizeWithoutValue", {"preview", "--car", "A", "--size"}, "--size needs a value"},
-        BadCase{"FramesZero", {"preview", "--car", "A", "--frames", "0"}, "bad --frames '0'"},
-        BadCase{"FramesNegative", {"preview", "--car", "A", "--frames", "-2"}, "bad --frames"},
-        BadCase{"FramesText", {"preview", "--car", "A", "--frames", "many"}, "bad --frames"},
-        BadCase{"FramesTooMany", {"preview", "--car", "A", "--frames", "1000001"}, "bad --frames"},
-        BadCase{"OrbitWithValue", {"preview", "--car", "A", "--orbit=yes"}, "--orbit takes no value"},
-        BadCase{"OutEmpty", {"preview", "--car", "A", "--out="}, "--out needs a folder"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(RunArguments, DefaultsWithOnlyTheCar) {
-    const auto result = run({"preview", "--car", "DemoSedan"});
-    ASSERT_TRUE(result.options) << result.error;
-    EXPECT_EQ(result.options->car, "DemoSedan");
-    EXPECT_EQ(result.options->size, glm::ivec2(1280, 720));
-    EXPECT_EQ(result.options->frames, 1);
-    EXPECT_FALSE(result.options->orbit);
-    EXPECT_EQ(result.options->out, std::filesystem::path("frames"));
-}
-
-TEST(RunArguments, EveryFlagInBothSpellings) {
-    const auto spaced = run({"preview", "--frames", "36", "--car", "DemoSedan", "--size", "320x180", "--orbit", "--out", "/tmp/f"});
-    const auto joined = run({"preview", "--frames=36", "--car=DemoSedan", "--size=320x180", "--orbit", "--out=/tmp/f"});
-    for (const auto* result : {&spaced, &joined}) {
-        ASSERT_TRUE(result->options) << result->error;
-        EXPECT_EQ(result->options->car, "DemoSedan");
-        EXPECT_EQ(result->options->size, glm::ivec2(320, 180));
-        EXPECT_EQ(result->options->frames, 36);
-        EXPECT_TRUE(result->options->orbit);
-        EXPECT_EQ(result->options->out, std::filesystem::path("/tmp/f"));
+TEST(RunArguments, BadOnesAreRefusedWithTheReason) {
+    struct Case {
+        std::vector<std::string> args;
+        // The error must contain this.
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, "A subcommand is required"},
+        {{"render", "--car", "A"}, "unknown command 'render'"},
+        {{"preview"}, "--car is required"},
+        {{"preview", "--size", "320x180", "--orbit"}, "--car is required"},
+        {{"preview", "--car"}, "--car"},
+        {{"preview", "--car="}, "--car"},
+        {{"preview", "--car", "A", "--fast"}, "--fast"},
+        {{"preview", "--car", "A", "B"}, "B"},
+        {{"preview", "--car", "A", "--car", "B"}, "--car"},
+        {{"preview", "--car", "A", "--size", "320"}, "not '320'"},
+        {{"preview", "--car", "A", "--size", "0x180"}, "not '0x180'"},
+        {{"preview", "--car", "A", "--size", "8x8"}, "not '8x8'"},
+        {{"preview", "--car", "A", "--size", "100000x180"}, "sides of 16 to 8192"},
+        {{"preview", "--car", "A", "--size", "-320x180"}, "sides of 16 to 8192"},
+        {{"preview", "--car", "A", "--size", "320x180px"}, "sides of 16 to 8192"},
+        {{"preview", "--car", "A", "--size", "320X180"}, "sides of 16 to 8192"},
+        {{"preview", "--car", "A", "--size", " 320x180"}, "sides of 16 to 8192"},
+        {{"preview", "--car", "A", "--size", "320x180x2"}, "sides of 16 to 8192"},
+        {{"preview", "--car", "A", "--size"}, "--size"},
+        {{"preview", "--car", "A", "--frames", "0"}, "--frames"},
+        {{"preview", "--car", "A", "--frames", "many"}, "--frames"},
+        {{"preview", "--car", "A", "--frames", "1000001"}, "--frames"},
+        {{"preview", "--car", "A", "--fx", "../x"}, "expected an effect stack name"},
+        {{"preview", "--car", "A", "--out="}, "--out"},
+        {{"script"}, "FILE is required"},
+        {{"script", "a.txt", "b.txt"}, "b.txt"},
+        {{"script", "a.txt", "--record="}, "--record"},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        const auto p = parse(c.args);
+        EXPECT_EQ(p.code, 2);
+        EXPECT_EQ(p.out, "");
+        EXPECT_EQ(p.err.rfind("showroom-run: ", 0), 0u) << p.err;
+        EXPECT_NE(p.err.find(c.error), std::string::npos) << p.err;
     }
 }
 
-TEST(RunArguments, HelpWinsOverEverythingAfterIt) {
-    EXPECT_TRUE(run({"--help"}).help);
-    EXPECT_TRUE(run({"preview", "-h"}).help);
-    const auto result = run({"preview", "--help", "--bogus"});
-    EXPECT_TRUE(result.help);
-    EXPECT_FALSE(result.options);
-    EXPECT_TRUE(result.error.empty());
+TEST(RunArguments, DefaultsWithOnlyTheCar) {
+    const auto p = parse({"preview", "--car", "DemoSedan"});
+    ASSERT_FALSE(p.code) << p.err;
+    EXPECT_EQ(p.line.command, RunCommandLine::Command::Preview);
+    EXPECT_EQ(p.line.preview.car, "DemoSedan");
+    EXPECT_EQ(p.line.preview.size, glm::ivec2(1280, 720));
+    EXPECT_EQ(p.line.preview.frames, 1);
+    EXPECT_FALSE(p.line.preview.orbit);
+    EXPECT_EQ(p.line.preview.fx, "fxDefault");
+    EXPECT_EQ(p.line.preview.out, std::filesystem::path("frames"));
 }
 
-TEST(ViewerArguments, TakeTheCarAndSizeOnly) {
-    std::vector<std::string_view> good{"--car", "DemoCoupe", "--size", "640x360"};
-    const auto result = parseViewerArguments(good);
-    ASSERT_TRUE(result.options) << result.error;
-    EXPECT_EQ(result.options->car, "DemoCoupe");
-    EXPECT_EQ(result.options->size, glm::ivec2(640, 360));
-
-    std::vector<std::string_view> runnerFlag{"--car", "DemoCoupe", "--frames", "3"};
-    EXPECT_NE(parseViewerArguments(runnerFlag).error.find("unknown flag '--frames'"), std::string::npos);
-    std::vector<std::string_view> none;
-    EXPECT_NE(parseViewerArguments(none).error.find("missing --car"), std::string::npos);
+TEST(RunArguments, EveryFlagInBothSpellings) {
+    const auto spaced = parse({"preview", "--frames", "36", "--car", "DemoSedan", "--size", "320x180", "--orbit", "--out", "/tmp/f", "--fx", "none"});
+    const auto joined = parse({"preview", "--frames=36", "--car=DemoSedan", "--size=320x180", "--orbit", "--out=/tmp/f", "--fx=none"});
+    for (const auto* p : {&spaced, &joined}) {
+        ASSERT_FALSE(p->code) << p->err;
+        EXPECT_EQ(p->line.preview.car, "DemoSedan");
+        EXPECT_EQ(p->line.preview.size, glm::ivec2(320, 180));
+        EXPECT_EQ(p->line.preview.frames, 36);
+        EXPECT_TRUE(p->line.preview.orbit);
+        EXPECT_EQ(p->line.preview.fx, "none");
+        EXPECT_EQ(p->line.preview.out, std::filesystem::path("/tmp/f"));
+    }
+    const auto script = parse({"script", "tour.txt", "--size=16x8192", "--record", "r.txt"});
+    ASSERT_FALSE(script.code) << script.err;
+    EXPECT_EQ(script.line.command, RunCommandLine::Command::Script);
+    EXPECT_EQ(script.line.script.file, std::filesystem::path("tour.txt"));
+    EXPECT_EQ(script.line.script.size, glm::ivec2(16, 8192));
+    EXPECT_EQ(script.line.script.record, std::filesystem::path("r.txt"));
 }
 
-TEST(SizeText, AcceptsTheLimitsAndNothingPast) {
-    EXPECT_EQ(parseSize("16x16"), glm::ivec2(16, 16));
-    EXPECT_EQ(parseSize("8192x8192"), glm::ivec2(8192, 8192));
-    EXPECT_FALSE(parseSize("15x16"));
-    EXPECT_FALSE(parseSize("16x8193"));
-    EXPECT_FALSE(parseSize("x"));
-    EXPECT_FALSE(parseSize("320x180x2"));
+TEST(RunArguments, HelpAndVersionGoToStdoutAndExitZero) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"preview", "-h"}, {"preview", "--help", "--bogus"}}) {
+        const auto p = parse(args);
+        EXPECT_EQ(p.code, 0);
+        EXPECT_NE(p.out.find("Usage: showroom-run"), std::string::npos) << p.out;
+        EXPECT_EQ(p.err, "");
+    }
+    EXPECT_NE(parse({"script", "--help"}).out.find("FILE"), std::string::npos);
+    const auto version = parse({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "showroom-run 0.1.0\n");
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include "apps/showroom-viewer/ViewerWindow.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/gles/GlesDevice.h"
+#include "platform/core/Transform.h"
+#include "showroom/controller_app/Main.h"
+#include "platform/render/Camera.h"
 #include "showroom/x_input/CamController.h"
 
 namespace AppsTest {
@@ -151,6 +154,59 @@ TEST_F(ViewerTest, OneFingerDraggedAcrossTheWindowTurnsTheCameraToo) {
     session->step(frameTime);
     ASSERT_TRUE(untilStill(300));
     EXPECT_GT(std::abs(session->camController().yaw - yawBefore), 1.0f) << "the finger did not turn the camera";
+}
+
+// The viewer shows the car in the start-up scene's default view (setView 0, as its load ends): a drag
+// far down and a long pinch outwards stop at the view's limits, above the floor and outside the car.
+TEST_F(ViewerTest, TheDefaultViewKeepsTheCameraAboveTheFloorAndOutsideTheCar) {
+    // What the host's setView 0 runs on the main thread.
+    session->showroom().main().setView(Controller::App::ViewType::Default, false);
+    for (int i = 0; i < 60; ++i) session->step(frameTime);
+    auto& cam = session->camController();
+    ASSERT_LT(cam.pitchRange.x, cam.pitchRange.y) << "the default view has no pitch limits";
+    const auto finger = [](Uint32 type, float x, float y, std::int64_t id) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    // One finger dragged from the top to the bottom again and again: the camera tilts down to its limit.
+    for (int round = 0; round < 3; ++round) {
+        finger(SDL_FINGERDOWN, 0.5f, 0.05f, 1);
+        session->step(frameTime);
+        for (float y = 0.15f; y <= 0.96f; y += 0.1f) {
+            finger(SDL_FINGERMOTION, 0.5f, y, 1);
+            session->step(frameTime);
+        }
+        finger(SDL_FINGERUP, 0.5f, 0.95f, 1);
+        session->step(frameTime);
+    }
+    // Two fingers spread wide again and again: the camera comes closer, to its limit.
+    for (int round = 0; round < 3; ++round) {
+        finger(SDL_FINGERDOWN, 0.45f, 0.5f, 1);
+        finger(SDL_FINGERDOWN, 0.55f, 0.5f, 2);
+        session->step(frameTime);
+        for (float d = 0.1f; d <= 0.9f; d += 0.1f) {
+            finger(SDL_FINGERMOTION, 0.5f - d * 0.5f, 0.5f, 1);
+            finger(SDL_FINGERMOTION, 0.5f + d * 0.5f, 0.5f, 2);
+            session->step(frameTime);
+        }
+        finger(SDL_FINGERUP, 0.05f, 0.5f, 1);
+        finger(SDL_FINGERUP, 0.95f, 0.5f, 2);
+        session->step(frameTime);
+    }
+    for (int i = 0; i < 120; ++i) session->step(frameTime);
+    EXPECT_GE(cam.pitch, cam.pitchRange.x - 0.01f);
+    EXPECT_LE(cam.pitch, cam.pitchRange.y + 0.01f);
+    EXPECT_GE(cam.pitchRange.x, 0.0f) << "the limits let the camera below the floor";
+    EXPECT_GE(cam.posZ, cam.posZRange.x - 0.01f);
+    EXPECT_LE(cam.posZ, cam.posZRange.y + 0.01f);
+    EXPECT_LE(cam.posZRange.y, -4.0f) << "the limits let the camera into the car";
+    // Above the floor: the camera's height stays over the ground.
+    EXPECT_GT(session->camera().transform()->position().y, 0.2f);
 }
 
 TEST(ViewerTitle, ShowsTheCarTheFrameRateAndTheRenderState) {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "apps/script/Script.h"
+#include "showroom/script/Script.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ TEST(ScriptParse, BadLinesNameTheLineAndTheFault) {
         {"wait onGameReady -1", "line 1: 'wait': the timeout must be zero or more, not '-1'"},
         {"frames -1", "line 1: 'frames': the frame count must be 0 to 100000, not '-1'"},
         {"sleep inf", "line 1: 'sleep': the time must be zero or more, not 'inf'"},
-        {"frametime 0", "line 1: 'frametime' must be more than 0 and at most 1 second, not '0'"},
+        {"frametime 1.5", "line 1: 'frametime' must be 0 to 1 second, not '1.5'"},
         {"shot a.jpg", "line 1: 'shot' writes a .png file, not 'a.jpg'"},
         {"tap 1", "line 1: 'tap' takes x y, got 1 argument"},
         {"drag 1 2 3 4 0", "line 1: 'drag': the frame count must be 1 to 100000, not '0'"},

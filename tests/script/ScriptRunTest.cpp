@@ -12,6 +12,7 @@
 
 #include "ToolRun.h"
 
+#include "ExpectPixel.h"
 #include "platform/gfx/Image.h"
 
 namespace {
@@ -93,11 +94,11 @@ TEST_F(ScriptRun, BadCommandLines) {
         std::string message;
     };
     const Case cases[] = {
-        {"s.txt --size 10x10", 2, "--size must be WxH, not '10x10'"},
-        {"s.txt --size", 2, "--size needs a value"},
-        {"s.txt --fast", 2, "unknown flag '--fast'"},
-        {"s.txt other.txt", 2, "one script at a time"},
-        {"", 2, "no script file given"},
+        {"s.txt --size 10x10", 2, "--size: must be WxH with sides of 16 to 8192 pixels, not '10x10'"},
+        {"s.txt --size", 2, "--size: 1 required WxH missing"},
+        {"s.txt --fast", 2, "not expected: --fast"},
+        {"s.txt other.txt", 2, "not expected: other.txt"},
+        {"", 2, "FILE is required"},
         {"nothing.txt", 2, "cannot read the script nothing.txt"},
     };
     for (const auto& c : cases) {
@@ -132,13 +133,7 @@ TEST_F(ScriptRun, RecordedSessionReplaysToTheSameFrames) {
         ASSERT_FALSE(first.empty()) << error;
         const auto again = Platform::Gfx::Image::load(folder / "replay" / name, error);
         ASSERT_FALSE(again.empty()) << error;
-        ASSERT_EQ(first.width, again.width);
-        ASSERT_EQ(first.height, again.height);
-        int differing = 0;
-        for (int y = 0; y < first.height; ++y)
-            for (int x = 0; x < first.width; ++x)
-                if (first.pixel(x, y) != again.pixel(x, y)) ++differing;
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(TestSupport::differingPixels(first, again), 0);
     }
     // The two frames differ: the replay did not just write one picture twice.
     EXPECT_NE(readAll(folder / "a.png"), readAll(folder / "b.png"));

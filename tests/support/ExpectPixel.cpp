@@ -89,4 +89,13 @@ bool expectPixel(const Platform::Gfx::Image& image, int x, int y, const glm::vec
     return check(image, x, y, glm::vec4(expected, 1.0f), 3, tolerance, why, where);
 }
 
+int differingPixels(const Platform::Gfx::Image& a, const Platform::Gfx::Image& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int differing = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+    return differing;
+}
+
 }  // namespace TestSupport

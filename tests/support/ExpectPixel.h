@@ -23,4 +23,8 @@ bool expectPixel(const Platform::Gfx::Image& image, int x, int y, const glm::vec
 bool expectPixel(const Platform::Gfx::Image& image, int x, int y, const glm::vec3& expected, float tolerance,
                  std::string_view why, std::source_location where = std::source_location::current());
 
+// The pixels whose channels differ between two images (a replay against its recording); -1 when the
+// sizes differ.
+int differingPixels(const Platform::Gfx::Image& a, const Platform::Gfx::Image& b);
+
 }  // namespace TestSupport

@@ -40,6 +40,8 @@ public:
     // A callback reached the host after the last recorded frame; those of work on its own time become a
     // `wait` in place of that frame.
     void callback(std::string_view name);
+    // A comment line ("# text"), e.g. how to replay the record.
+    void comment(std::string_view text);
     // Writes the frames not yet written.
     void flush();
 

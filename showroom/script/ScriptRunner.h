@@ -10,8 +10,8 @@
 #include <ostream>
 #include <string>
 
-#include "apps/script/Script.h"
-#include "apps/script/ScriptRecorder.h"
+#include "showroom/script/Script.h"
+#include "showroom/script/ScriptRecorder.h"
 #include "platform/host/HostProxy.h"
 #include "platform/host/InProcessHost.h"
 
@@ -47,6 +47,34 @@ struct RunResult {
     int line = 0;
     std::string error;
     int frames = 0;
+};
+
+// Runs the steps of one script, or of lines that arrive one by one (a console): the listener, the
+// frame count and the callbacks already printed carry over from one step to the next.
+class ScriptRunner {
+public:
+    // `target` and `options` must outlive the runner.
+    ScriptRunner(ScriptTarget& target, const RunOptions& options);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // One step; false with lastError() naming its line when it failed. A later step may still run.
+    bool execute(const Step& step);
+    // One frame of `dt` seconds (recorded, then the callbacks that arrived are printed).
+    void frame(float dt);
+    // Prints the callbacks that reached the host since the last look.
+    void poll();
+    // The listener the module registered; null before it did.
+    const std::shared_ptr<Platform::HostProxy>& listener() const;
+    int frames() const;
+    float frameTime() const;
+    const std::string& lastError() const;
+    int lastErrorLine() const;
+
+private:
+    class Run;
+    std::unique_ptr<Run> run_;
 };
 
 RunResult runScript(const Script& script, ScriptTarget& target, const RunOptions& options);

@@ -1,4 +1,4 @@
-#include "apps/script/Script.h"
+#include "showroom/script/Script.h"
 
 #include <array>
 #include <charconv>
@@ -281,8 +281,9 @@ bool parseStep(const Line& line, Step& step, std::string& error) {
     if (word == "frametime") {
         step.kind = Step::Kind::FrameTime;
         if (!counts(t, 1, 1, "seconds", error) || !positive(1, "the frame time", step.seconds)) return false;
-        if (step.seconds <= 0.0f || step.seconds > 1.0f) {
-            error = "'frametime' must be more than 0 and at most 1 second, not '" + t[1].text + "'";
+        // 0: frames that take no clock time, as the frame a host's frame capture renders.
+        if (step.seconds > 1.0f) {
+            error = "'frametime' must be 0 to 1 second, not '" + t[1].text + "'";
             return false;
         }
         return true;

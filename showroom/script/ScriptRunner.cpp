@@ -1,4 +1,4 @@
-#include "apps/script/ScriptRunner.h"
+#include "showroom/script/ScriptRunner.h"
 
 #include <chrono>
 #include <cmath>
@@ -33,24 +33,22 @@ bool answerMatches(const std::string& answer, const std::string& expect) {
     return answer == expect;
 }
 
-class Run {
+}  // namespace
+
+class ScriptRunner::Run {
 public:
     Run(ScriptTarget& target, const RunOptions& options)
         : target_(target), options_(options), recorder_(options.recorder), frameTime_(options.frameTime) {}
 
-    RunResult go(const Script& script) {
-        printCallbacks();
-        for (const Step& step : script.steps) {
-            line_ = step.line;
-            if (!execute(step)) break;
-        }
-        result_.frames = frame_;
+    bool run(const Step& step) {
+        line_ = step.line;
+        result_.error.clear();
+        result_.line = 0;
+        const bool ok = execute(step);
         if (recorder_) recorder_->flush();
-        if (result_.error.empty()) result_.ok = true;
-        return result_;
+        return ok;
     }
 
-private:
     bool fail(const std::string& what) {
         result_.line = line_;
         result_.error = options_.scriptName + ":" + std::to_string(line_) + ": " + what;
@@ -158,7 +156,8 @@ private:
                 for (int i = 0; i < step.frames; ++i) frame(frameTime_);
                 return true;
             case Kind::Sleep: {
-                const int n = static_cast<int>(std::ceil(step.seconds / frameTime_ - 1e-4f));
+                // Frames without clock time never add up to any.
+                const int n = frameTime_ > 0.0f ? static_cast<int>(std::ceil(step.seconds / frameTime_ - 1e-4f)) : 0;
                 for (int i = 0; i < n; ++i) frame(frameTime_);
                 return true;
             }
@@ -195,11 +194,33 @@ private:
     RunResult result_;
 };
 
-}  // namespace
+ScriptRunner::ScriptRunner(ScriptTarget& target, const RunOptions& options) : run_(std::make_unique<Run>(target, options)) {
+    run_->printCallbacks();
+}
+ScriptRunner::~ScriptRunner() = default;
+
+bool ScriptRunner::execute(const Step& step) { return run_->run(step); }
+void ScriptRunner::frame(float dt) { run_->frame(dt); }
+void ScriptRunner::poll() { run_->printCallbacks(); }
+const std::shared_ptr<Platform::HostProxy>& ScriptRunner::listener() const { return run_->listener_; }
+int ScriptRunner::frames() const { return run_->frame_; }
+float ScriptRunner::frameTime() const { return run_->frameTime_; }
+const std::string& ScriptRunner::lastError() const { return run_->result_.error; }
+int ScriptRunner::lastErrorLine() const { return run_->result_.line; }
 
 RunResult runScript(const Script& script, ScriptTarget& target, const RunOptions& options) {
-    Run run(target, options);
-    return run.go(script);
+    ScriptRunner runner(target, options);
+    RunResult result;
+    for (const Step& step : script.steps) {
+        if (!runner.execute(step)) {
+            result.line = runner.lastErrorLine();
+            result.error = runner.lastError();
+            break;
+        }
+    }
+    result.frames = runner.frames();
+    result.ok = result.error.empty();
+    return result;
 }
 
 }  // namespace Showroom::Script

@@ -1,8 +1,8 @@
-#include "apps/script/ScriptRecorder.h"
+#include "showroom/script/ScriptRecorder.h"
 
 #include <vector>
 
-#include "apps/script/Script.h"
+#include "showroom/script/Script.h"
 
 namespace Showroom::Script {
 namespace {
@@ -82,7 +82,7 @@ void ScriptRecorder::command(std::string_view name, std::span<const Platform::Ho
 
 void ScriptRecorder::frame(float dt) {
     std::lock_guard lock(mutex_);
-    if (dt != frameTime_ && dt > 0.0f && dt <= 1.0f) {
+    if (dt != frameTime_ && dt >= 0.0f && dt <= 1.0f) {
         flushFrames();
         frameTime_ = dt;
         line(formatStep(frameTimeStep(dt)));
@@ -118,6 +118,15 @@ void ScriptRecorder::callback(std::string_view name) {
     step.name = std::string(name);
     step.seconds = defaultWaitTimeout;
     line(formatStep(step));
+}
+
+void ScriptRecorder::comment(std::string_view text) {
+    std::lock_guard lock(mutex_);
+    flushFrames();
+    std::string one(text);
+    for (char& c : one)
+        if (c == '\n' || c == '\r') c = ' ';
+    line("# " + one);
 }
 
 void ScriptRecorder::flush() {
