@@ -25,6 +25,9 @@
 #include "XvfbServer.h"
 #include "platform/gfx/Image.h"
 
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtx/string_cast.hpp>
+
 // Last: Xlib's macros (None, Status, ...) would clash with the names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -264,7 +267,9 @@ TEST_F(ViewerApp, KeysAndConsoleLinesDriveTheShowroomAndTheWindowShowsItsState) 
         EXPECT_NE(script.find(line), std::string::npos) << line << "\n" << script;
 
     // Replayed headless in another folder it passes every answer and writes the screenshot again: the
-    // same picture between the overlay's bands.
+    // same picture between the overlay's bands. The window's surface and the offscreen screen may round
+    // a colour apart by one 8-bit step (replays between offscreen screens match exactly, see the script
+    // and module suites); more than that is a different picture.
     fs::create_directories(folder / "replay");
     const std::string replay = "cd '" + (folder / "replay").string() + "' && SHOWROOM_BUNDLE_DIR='" SHOWROOM_DEMO_BUNDLE_DIR "' '" SHOWROOM_RUN_EXE
                                "' script '" + record.string() + "' --size 320x180 > out.txt 2> err.txt";
@@ -272,11 +277,15 @@ TEST_F(ViewerApp, KeysAndConsoleLinesDriveTheShowroomAndTheWindowShowsItsState) 
     const auto again = Platform::Gfx::Image::load(folder / "replay" / "viewer-000.png", error);
     ASSERT_FALSE(again.empty()) << error;
     int differing = 0;
+    std::string first;
     // Rows from the bottom: above the console band (26 pixels), below the status band (44).
     for (int y = 30; y < image.height - 48; ++y)
         for (int x = 0; x < image.width; ++x)
-            if (image.pixel(x, y) != again.pixel(x, y)) ++differing;
-    EXPECT_EQ(differing, 0) << "the replay's screenshot differs from the viewer's";
+            if (glm::any(glm::greaterThan(glm::abs(image.pixel(x, y) - again.pixel(x, y)), glm::vec4(1.5f / 255.0f))) &&
+                differing++ == 0)
+                first = " first at (" + std::to_string(x) + ", " + std::to_string(y) + "): " + glm::to_string(image.pixel(x, y)) +
+                        " vs " + glm::to_string(again.pixel(x, y));
+    EXPECT_EQ(differing, 0) << "the replay's screenshot differs from the viewer's;" << first;
 }
 
 TEST_F(ViewerApp, WithoutADisplaySaysHowToGetOne) {
