@@ -225,15 +225,16 @@ TEST_F(EnvironmentGpu, NoonSkyMatchesItsGradientAndMeetsTheFloorWithoutAnEdge) {
 TEST_F(EnvironmentGpu, TheFloorReadsAndTheObjectCastsItsShadowOnItAtEveryHourAndWeather) {
     Weather night{"night-floor", 0.0f};
     night.light = moonLight;
-    // Linear luminance: about 0.23 under the noon sun; 0.012 (about 30 of 255 on the sRGB screen) is a
-    // ground that still reads under the moon or a grey sky instead of a black void.
+    // Linear luminance: about 0.23 under the noon sun; 0.018 (about 37 of 255 on the sRGB screen) is a
+    // ground that still reads under the moon instead of a black void (lit by the night's ambient alone
+    // it stayed near 0.015).
     struct Case {
         Weather weather;
         float floorAtLeast;
     };
     const Case cases[] = {
         {{"noon-floor"}, 0.1f},
-        {night, 0.012f},
+        {night, 0.018f},
         {{"overcast-floor", 0.5f, false, 1.0f, 1.0f}, 0.03f},
     };
     for (const auto& c : cases) {
