@@ -222,17 +222,34 @@ TEST_F(EnvironmentGpu, NoonSkyMatchesItsGradientAndMeetsTheFloorWithoutAnEdge) {
     EXPECT_LT(worst, 0.1f);
 }
 
-TEST_F(EnvironmentGpu, TheObjectCastsItsShadowOnTheFloor) {
-    const auto image = render({"noon-floor"});
-    // The floor seen under the body, between the wheels, against open floor beside the object.
-    const auto at = [&](const glm::vec3& world) {
-        const glm::vec3 p = camera->worldToScreenPoint(world);
-        return glm::vec4(image.pixel(int(p.x), int(p.y)));
+TEST_F(EnvironmentGpu, TheFloorReadsAndTheObjectCastsItsShadowOnItAtEveryHourAndWeather) {
+    Weather night{"night-floor", 0.0f};
+    night.light = moonLight;
+    // Linear luminance: about 0.23 under the noon sun; 0.018 (about 37 of 255 on the sRGB screen) is a
+    // ground that still reads under the moon instead of a black void (lit by the night's ambient alone
+    // it stayed near 0.015).
+    struct Case {
+        Weather weather;
+        float floorAtLeast;
     };
-    const glm::vec4 shaded = (at({0.55f, 0.0f, -0.3f}) + at({0.55f, 0.0f, 0.3f})) * 0.5f;
-    const glm::vec4 open = (at({3.2f, 0.0f, -2.0f}) + at({-3.0f, 0.0f, 2.5f})) * 0.5f;
-    EXPECT_LT(luminance(shaded), luminance(open) * 0.7f) << "shadow " << luminance(shaded) << " floor " << luminance(open);
-    EXPECT_GT(luminance(open), 0.05f) << "a lit floor";
+    const Case cases[] = {
+        {{"noon-floor"}, 0.1f},
+        {night, 0.018f},
+        {{"overcast-floor", 0.5f, false, 1.0f, 1.0f}, 0.03f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weather.name);
+        const auto image = render(c.weather);
+        // The floor seen under the body, between the wheels, against open floor beside the object.
+        const auto at = [&](const glm::vec3& world) {
+            const glm::vec3 p = camera->worldToScreenPoint(world);
+            return glm::vec4(image.pixel(int(p.x), int(p.y)));
+        };
+        const glm::vec4 shaded = (at({0.55f, 0.0f, -0.3f}) + at({0.55f, 0.0f, 0.3f})) * 0.5f;
+        const glm::vec4 open = (at({3.2f, 0.0f, -2.0f}) + at({-3.0f, 0.0f, 2.5f})) * 0.5f;
+        EXPECT_LT(luminance(shaded), luminance(open) * 0.7f) << "shadow " << luminance(shaded) << " floor " << luminance(open);
+        EXPECT_GT(luminance(open), c.floorAtLeast) << "a lit floor";
+    }
 }
 
 TEST_F(EnvironmentGpu, TimesWeatherAndThemesChangeThePicture) {

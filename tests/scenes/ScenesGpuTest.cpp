@@ -113,7 +113,7 @@ public:
         ASSERT_TRUE(AppTest::waitForCallback(*this, "onCarAnimationFinish"));
     }
 
-    Image shot(const std::string& name) {
+    Image shot(const std::string& name, const std::string& prefix = "scenes-") {
         frame(3);
         Image image = Platform::Graphics::readPixels(Platform::RenderTargetIdentifier::cameraTarget());
         const char* folder = std::getenv("SHOWROOM_SCENES_IMAGES");
@@ -125,7 +125,7 @@ public:
             }
         std::string error;
         const fs::path out = folder ? fs::path(folder) : fs::path(SCENES_FRAMES);
-        EXPECT_TRUE(shown.savePng(out / ("scenes-" + name + ".png"), error)) << error;
+        EXPECT_TRUE(shown.savePng(out / (prefix + name + ".png"), error)) << error;
         return image;
     }
 
@@ -182,6 +182,45 @@ TEST_F(ScenesGpu, HostCommandsChangeTheDefaultScene) {
     // than the lamp-lit paving just behind the car at the same height of the frame.
     EXPECT_LT(luminance(mean(day, 0.52f, 0.36f, 0.58f, 0.39f)), 0.8f * luminance(mean(day, 0.75f, 0.36f, 0.82f, 0.39f)));
     EXPECT_LT(luminance(mean(evening, 0.52f, 0.36f, 0.58f, 0.39f)), 0.8f * luminance(mean(evening, 0.75f, 0.36f, 0.82f, 0.39f)));
+}
+
+// The sky scene with the demo sedan through the hours and weathers the host can set: the ground beside
+// the car reads (brighter than black even at midnight and under full overcast, where a floor lit by the
+// scene's ambient alone went black and the car floated in a void) and the floor under the body lies in
+// the car's shadow. The frames are also the pictures of the environment's documentation.
+TEST_F(ScenesGpu, TheSkyFloorCarriesTheCarAtEveryHourAndWeather) {
+    loadCar();
+    struct Case {
+        const char* name;
+        float time, rain, snow, cloud, overcast;
+        float floorAtLeast;  // linear luminance of the floor beside the car
+        bool dark = false;
+    };
+    const Case cases[] = {
+        {"noon", 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.1f},
+        {"golden-hour", 0.27f, 0.0f, 0.0f, 0.0f, 0.0f, 0.03f},
+        {"night", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.02f},
+        {"clouds", 0.5f, 0.0f, 0.0f, 0.6f, 0.2f, 0.05f},
+        {"overcast", 0.5f, 0.0f, 0.0f, 1.0f, 1.0f, 0.03f},
+        {"rain", 0.5f, 1.0f, 0.0f, 0.5f, 0.6f, 0.02f},
+        {"snow", 0.5f, 0.0f, 1.0f, 0.4f, 0.5f, 0.05f},
+        {"dark-noon", 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.02f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        send("setTime", {c.time, false});
+        send("setRainy", {c.rain, false});
+        send("setSnowy", {c.snow, false});
+        send("setCloudy", {c.cloud, false});
+        send("setYin", {c.overcast, false});
+        send("setDarkTheme", {c.dark});
+        frame(6);
+        const Image image = shot(c.name, "environment-");
+        const float under = luminance(mean(image, 0.52f, 0.36f, 0.58f, 0.39f));
+        const float beside = luminance(mean(image, 0.75f, 0.36f, 0.82f, 0.39f));
+        EXPECT_GT(beside, c.floorAtLeast) << "the floor beside the car";
+        EXPECT_LT(under, 0.7f * beside) << "the shadow under the car " << under << ", the floor beside " << beside;
+    }
 }
 
 // The page scenes as their pages would show them: the charging backdrop with the cable at the port, the

@@ -8,6 +8,9 @@
     {"name": "_FadeStart", "type": "Float", "default": 0.25},
     {"name": "_WetDarkening", "type": "Float", "default": 0.55},
     {"name": "_SnowColor", "type": "Color", "default": [0.86, 0.88, 0.92, 1]},
+    {"name": "_SkyFill", "type": "Float", "default": 0.6},
+    {"name": "_HorizonHaze", "type": "Float", "default": 0.15},
+    {"name": "_NightLight", "type": "Color", "default": [0.05, 0.06, 0.09, 1]},
     {"name": "skyTex", "type": "Texture2D", "default": "black"}
   ],
   "keywords": ["INSTANCING_ON"],
@@ -44,7 +47,11 @@ void main() {
 // and ambient light, reflecting a little of the sky at grazing angles. Rain ("rainDensity") darkens it
 // and turns it into a mirror of the sky and the sun, fully in the puddles; snow ("snowDensity") dusts it white, thicker where
 // the mottling is high. From `_FadeStart` of "skyRadius" outwards it fades into the horizon colour
-// "skyColor", so the floor ends in the sky without an edge. The car's ground shadow draws over it.
+// "skyColor", and within `_HorizonHaze` of view elevation below the horizon it takes that colour too
+// (the sky's haze above mirrored), so the floor ends in the sky without an edge. The car's ground shadow draws over it.
+// The open sky lights the ground as well: where the scene's ambient is weaker than `_SkyFill` of the
+// sky's own glow (overcast) or than the moonlit `_NightLight` (night), the ground takes that instead,
+// so it and the car's shadow on it read at every hour and weather.
 uniform vec3 _WorldSpaceCameraPos;
 uniform vec4 _WorldSpaceLightPos0;
 uniform vec4 _LightColor0;
@@ -55,6 +62,9 @@ uniform float _Reflectance;
 uniform float _FadeStart;
 uniform float _WetDarkening;
 uniform vec4 _SnowColor;
+uniform float _SkyFill;
+uniform float _HorizonHaze;
+uniform vec4 _NightLight;
 uniform sampler2D skyTex;
 uniform float skyTime;
 uniform float skyRadius;
@@ -99,7 +109,9 @@ void main() {
     vec3 n = vec3(0.0, 1.0, 0.0);
     vec3 l = normalize(_WorldSpaceLightPos0.xyz + vec3(0.0, 1e-6, 0.0));
     vec3 v = normalize(_WorldSpaceCameraPos - v_worldPos);
-    vec3 color = albedo * (_LightColor0.rgb * max(l.y, 0.0) + _AmbientColor.rgb);
+    vec3 skyLight = (sky(n) + skyColor.rgb) * 0.5 * _SkyFill;
+    vec3 ambient = max(_AmbientColor.rgb, max(skyLight, _NightLight.rgb));
+    vec3 color = albedo * (_LightColor0.rgb * max(l.y, 0.0) + ambient);
 
     vec3 r = reflect(-v, n);
     float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(v, n), 0.0), 5.0);
@@ -111,5 +123,6 @@ void main() {
     color += _LightColor0.rgb * pow(max(dot(r, l), 0.0), shininess) * mix(mix(0.02, 1.0, wet), 4.0, puddle) * (1.0 - cover) * step(0.0, l.y);
 
     float fade = smoothstep(_FadeStart * skyRadius, skyRadius, length(p));
+    fade = max(fade, 1.0 - smoothstep(0.0, _HorizonHaze, v.y));
     fragColor = vec4(mix(color, skyColor.rgb, fade), 1.0);
 }

@@ -9,7 +9,8 @@
     {"name": "_SunGlowSize", "type": "Float", "default": 90.0},
     {"name": "_SunGlowIntensity", "type": "Float", "default": 0.7},
     {"name": "_Exposure", "type": "Float", "default": 1.0},
-    {"name": "_GroundShade", "type": "Float", "default": 0.35}
+    {"name": "_GroundShade", "type": "Float", "default": 0.35},
+    {"name": "_HorizonHaze", "type": "Float", "default": 0.1}
   ],
   "keywords": ["SKY_CUBE"],
   "include": ["common"],
@@ -57,6 +58,7 @@ uniform float skyTime;
 uniform vec4 colorSun;
 uniform vec4 _WorldSpaceLightPos0;
 uniform float _HorizonExponent;
+uniform float _HorizonHaze;
 uniform float _SunHaloSize;
 uniform float _SunHaloIntensity;
 uniform float _SunGlowSize;
@@ -69,6 +71,10 @@ vec3 skyRadiance(vec3 d) {
     // Half-texel insets: the texture's edge texels are the gradients' end keys.
     vec2 uv = vec2(mix(0.5 / 128.0, 1.0 - 0.5 / 128.0, u), mix(0.5 / 32.0, 1.0 - 0.5 / 32.0, clamp(skyTime, 0.0, 1.0)));
     vec3 color = texture(skyTex, uv).rgb;
+    // A haze of the horizon colour over the lowest `_HorizonHaze` of elevation: the gradient meets the
+    // ground in a soft band, not at a line.
+    vec3 horizon = texture(skyTex, vec2(1.0 - 0.5 / 128.0, uv.y)).rgb;
+    color = mix(horizon, color, smoothstep(0.0, _HorizonHaze, elevation));
     vec3 l = normalize(_WorldSpaceLightPos0.xyz + vec3(0.0, 1e-6, 0.0));
     float mu = max(dot(d, l), 0.0);
     float sun = colorSun.a * (_SunHaloIntensity * pow(mu, _SunHaloSize) + _SunGlowIntensity * pow(mu, _SunGlowSize));
