@@ -70,13 +70,32 @@ def serve(files):
     return server, answer, done
 
 
+def hidden_nodes(descriptor):
+    """Nodes the module hides on a car as it is first shown: every wheel set and spare but the first, and
+    the parts of toggled extras that are off by default (descriptor "configExtraDefault" bits, by id)."""
+    if not descriptor.exists():
+        return []
+    d = json.loads(descriptor.read_text())
+    hide = [w["root"] for w in d.get("wheels", [])[1:] if "root" in w]
+    hide += list(d.get("wheelTrunks", [])[1:])
+    on = int(d.get("preset", {}).get("configExtraDefault", 0))
+    for extra in d.get("extras", []):
+        fields = extra.get("fields", {})
+        if extra.get("type") == "ConfigExtraToggle":
+            shown, gone = ("t1", "t0") if on & (1 << int(fields.get("id", 0))) else ("t0", "t1")
+            if gone in fields and "node" in fields[gone]:
+                hide.append(fields[gone]["node"])
+    return hide
+
+
 def run_three(args, camera, car_dir, gltf, hdr, shot):
     server, answer, done = serve(car_dir)
     port = server.server_address[1]
     eye = f"{-camera[0]},{camera[1]},{camera[2]}"  # the module's X is glTF's -X
     target = f"{-camera[3]},{camera[4]},{camera[5]}"
     url = (f"http://127.0.0.1:{port}/three.html?width={args.width}&height={args.height}&frames={args.frames}"
-           f"&gltf=/car/{gltf}&hdr=/car/{hdr}&eye={eye}&target={target}&fov={camera[6]}")
+           f"&gltf=/car/{gltf}&hdr=/car/{hdr}&eye={eye}&target={target}&fov={camera[6]}"
+           f"&hide={','.join(hidden_nodes(car_dir / (Path(gltf).stem + '.json')))}")
     profile = tempfile.mkdtemp(prefix="peer-chromium-")
     cmd = [args.chromium, "--headless=new", "--no-sandbox", "--disable-gpu-sandbox", "--use-gl=angle", "--use-angle=gl-egl",
            "--ignore-gpu-blocklist", "--enable-unsafe-swiftshader", "--disable-background-timer-throttling",

@@ -14,7 +14,10 @@ void ModuleFXAA::fields(Platform::FieldVisitor& v) {
     field(v, "mat", mat);
     field(v, "fastMode", fastMode);
     field(v, "keepAlpha", keepAlpha);
+    field(v, "skipWithMSAA", skipWithMSAA);
 }
+
+bool ModuleFXAA::skipped() const { return skipWithMSAA && PostProcessingAsset::samples > 1; }
 
 void ModuleFXAA::setup(PostProcessingAsset& stack) {
     AModule::setup(stack);
@@ -24,6 +27,8 @@ void ModuleFXAA::setup(PostProcessingAsset& stack) {
 }
 
 void ModuleFXAA::afterUber(const Platform::RenderTargetIdentifier& src, const Platform::RenderTargetIdentifier& dst) {
+    // With one writer the stack calls every enabled module, writer or not.
+    if (skipped()) return;
     auto& cmd = *PostProcessingAsset::cmd;
     cmd.beginSample("FXAA");
     const glm::vec2 size(PostProcessingAsset::size);

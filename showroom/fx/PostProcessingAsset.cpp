@@ -16,6 +16,7 @@ Platform::CommandBuffer* PostProcessingAsset::cmd = nullptr;
 glm::ivec2 PostProcessingAsset::size{0, 0};
 Platform::Gfx::Format PostProcessingAsset::format = Platform::Gfx::Format::SRGB8A8;
 Platform::Gfx::Format PostProcessingAsset::formatHDR = Platform::Gfx::Format::RGBA16F;
+int PostProcessingAsset::samples = 1;
 glm::vec4 PostProcessingAsset::rectRenderClip{0.0f, 0.0f, 1.0f, 1.0f};
 bool PostProcessingAsset::isVR = false;
 bool PostProcessingAsset::isLoadSrc = false;
@@ -64,6 +65,7 @@ void PostProcessingAsset::render(Platform::CommandBuffer& buffer, Platform::Came
     cmd = &buffer;
     size = {desc.width, desc.height};
     formatHDR = desc.colorFormat;
+    samples = std::max(1, desc.msaaSamples);
     format = Platform::Gfx::Format::SRGB8A8;
     isVR = vr;
     isLoadSrc = false;

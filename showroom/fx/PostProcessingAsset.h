@@ -77,6 +77,8 @@ public:
     static Platform::Gfx::Format format;
     // The source description's colour format.
     static Platform::Gfx::Format formatHDR;
+    // The source description's sample count (1 without multisampling).
+    static int samples;
     // (xMin, yMin, xMax, yMax) in 0..1 screen units, origin at the bottom left.
     static glm::vec4 rectRenderClip;
     static bool isVR;

@@ -48,13 +48,20 @@ TEST_F(FxContent, DefaultStackGradesBloomsAndSmoothsEdges) {
     auto fxaa = fx->getModule<FX::ModuleFXAA>();
     ASSERT_TRUE(fxaa && fxaa->mat && fxaa->mat->shader());
     EXPECT_FALSE(fxaa->fastMode) << "the full stack searches the edges in full";
+    EXPECT_TRUE(fxaa->skipWithMSAA) << "a multisampled scene has smooth edges already";
     ASSERT_TRUE(fx->getModule<FX::ModuleSharpen>());
 
     renderStack({320, 180});
-    const Names drawn = drawList();
+    Names drawn = drawList();
     ASSERT_GE(drawn.size(), 4u);
     EXPECT_EQ(drawn.front(), "fxDefault LutBake>Lut2D");
     EXPECT_EQ(drawn[drawn.size() - 2], "fxDefault FXAA>_TempTex");
+    EXPECT_EQ(drawn.back(), "fxDefault Sharpen>" + screen);
+
+    renderStack({320, 180}, 4);
+    drawn = drawList();
+    ASSERT_GE(drawn.size(), 2u);
+    EXPECT_EQ(drawn[drawn.size() - 2], "fxDefault Uber>_UberTex") << "no FXAA pass over four samples";
     EXPECT_EQ(drawn.back(), "fxDefault Sharpen>" + screen);
 }
 

@@ -40,12 +40,14 @@ inline std::shared_ptr<Platform::Shader> shader(const std::string& file) {
     return s;
 }
 
-// One frame on `device`: "_CameraColorTexture" of `size` cleared to black, a full-screen draw of
-// `backdrop` into it when given, then the stack from it into `dst` (which may be "_CameraColorTexture" itself).
+// One frame on `device`: "_CameraColorTexture" of `size` (with `samples` per pixel) cleared to black, a
+// full-screen draw of `backdrop` into it when given, then the stack from it into `dst` (which may be
+// "_CameraColorTexture" itself).
 inline void renderStackFrame(Platform::Gfx::RecordingDevice& device, Platform::Camera& camera, FX::PostProcessingAsset& fx,
                              glm::ivec2 size, const Platform::RenderTargetIdentifier& dst, int frame,
-                             const std::shared_ptr<Platform::Material>& backdrop = nullptr) {
+                             const std::shared_ptr<Platform::Material>& backdrop = nullptr, int samples = 1) {
     Platform::RenderTextureDescriptor desc(size.x, size.y, Platform::Gfx::Format::RGBA16F, 0);
+    desc.msaaSamples = samples;
     const Platform::RenderTargetIdentifier src(XRP::PropertyXRP::rt);
     Platform::CommandBuffer cmd("FX");
     cmd.getTemporaryRT(XRP::PropertyXRP::rt, desc);
@@ -103,9 +105,9 @@ protected:
         return m;
     }
 
-    // One frame of the stack at `size` into the camera target.
-    void renderStack(glm::ivec2 size = {320, 180}) {
-        renderStackFrame(device, *camera, *fx, size, Platform::RenderTargetIdentifier::cameraTarget(), frameIndex++);
+    // One frame of the stack at `size` (scene with `samples` per pixel) into the camera target.
+    void renderStack(glm::ivec2 size = {320, 180}, int samples = 1) {
+        renderStackFrame(device, *camera, *fx, size, Platform::RenderTargetIdentifier::cameraTarget(), frameIndex++, nullptr, samples);
     }
 
     Names drawList() const {

@@ -193,6 +193,33 @@ TEST_F(FxRecording, SharpeningIsContrastAdaptiveByDefaultAndFXAAHasItsFrameSizes
     expectVec(fxaa[0]->vectorValue("_rcpFrameOpt"), {2.0f / 320.0f, 2.0f / 180.0f, 0.5f / 320.0f, 0.5f / 180.0f}, "_rcpFrameOpt");
 }
 
+// FXAA with skipWithMSAA draws only over a scene without multisampling; left out, it is no writer, and the
+// stack's other writers still draw (the one-writer path calls every enabled module).
+TEST_F(FxRecording, FXAALeavesMultisampledScenesToTheirSamplesWhenAskedTo) {
+    struct Case {
+        bool skipWithMSAA;
+        int samples;
+        bool sharpen;
+        Names drawn;
+    };
+    const Case cases[] = {
+        {false, 4, false, {"Uber>_UberTex", "FXAA>" + screen}},
+        {true, 1, false, {"Uber>_UberTex", "FXAA>" + screen}},
+        {true, 4, false, {"Uber>" + screen}},
+        {true, 2, true, {"Uber>_UberTex", "FXSharpen>" + screen}},
+        {true, 1, true, {"Uber>_UberTex", "FXAA>_TempTex", "FXSharpen>" + screen}},
+    };
+    for (const auto& c : cases) {
+        fx->modules.clear();
+        fx->reset();
+        device.clearRecords();
+        add<FX::ModuleFXAA>("FXAA.shader")->skipWithMSAA = c.skipWithMSAA;
+        if (c.sharpen) add<FX::ModuleSharpen>("FXSharpen.shader");
+        renderStack({320, 180}, c.samples);
+        EXPECT_EQ(drawList(), c.drawn) << "skipWithMSAA " << c.skipWithMSAA << ", " << c.samples << " samples, sharpen " << c.sharpen;
+    }
+}
+
 TEST_F(FxRecording, AlphaOutputChangesNothing) {
     add<FX::ModuleVignette>();
     renderStack();
@@ -347,6 +374,7 @@ TEST_F(FxRecording, ClippedWritersShrinkTheirRectangleByTheirReach) {
         SCOPED_TRACE(clip ? "clipped" : "not clipped");
         fx->modules.clear();
         fx->reset();
+        device.clearRecords();
         add<FX::ModuleFXAA>("FXAA.shader")->isClip = clip;
         add<FX::ModuleSharpen>("FXSharpen.shader")->isClip = clip;
         add<FX::ModuleChromaticAberrationAfterUber>("FXChromaticAberration.shader")->isClip = clip;

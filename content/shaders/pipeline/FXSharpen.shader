@@ -33,19 +33,25 @@ void main() {
 
 @@ frag
 uniform sampler2D _MainTex;
-uniform vec4 _rcpFrame;
 uniform float sharpness;
 in vec2 v_uv;
 out vec4 fragColor;
 
-vec3 at(float x, float y) { return texture(_MainTex, v_uv + _rcpFrame.xy * vec2(x, y)).rgb; }
+// The source has the stack's size, so every tap lies on a texel centre: fetching the texel gives what the
+// filtered lookup would, for far less work; clamped at the borders like the lookup.
+ivec2 centreTexel() { return ivec2(v_uv * vec2(textureSize(_MainTex, 0))); }
+
+vec3 at(ivec2 centre, int x, int y) {
+    return texelFetch(_MainTex, clamp(centre + ivec2(x, y), ivec2(0), textureSize(_MainTex, 0) - 1), 0).rgb;
+}
 
 void main() {
-    vec4 centre = texture(_MainTex, v_uv);
+    ivec2 p = centreTexel();
+    vec4 centre = texelFetch(_MainTex, clamp(p, ivec2(0), textureSize(_MainTex, 0) - 1), 0);
     vec3 e = centre.rgb;
-    vec3 b = at(0.0, 1.0), d = at(-1.0, 0.0), f = at(1.0, 0.0), h = at(0.0, -1.0);
+    vec3 b = at(p, 0, 1), d = at(p, -1, 0), f = at(p, 1, 0), h = at(p, 0, -1);
 #if defined(CAS_ENABLE)
-    vec3 a = at(-1.0, 1.0), c = at(1.0, 1.0), g = at(-1.0, -1.0), i = at(1.0, -1.0);
+    vec3 a = at(p, -1, 1), c = at(p, 1, 1), g = at(p, -1, -1), i = at(p, 1, -1);
     vec3 lo = min(min(min(d, e), min(f, b)), h);
     vec3 hi = max(max(max(d, e), max(f, b)), h);
     lo += min(lo, min(min(a, c), min(g, i)));
