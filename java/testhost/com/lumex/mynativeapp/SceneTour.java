@@ -168,8 +168,10 @@ public final class SceneTour {
         check(brightness(night, 0, 0.25) < 0.5 * brightness(noon, 0, 0.25),
               "night sky darker than noon's: " + brightness(night, 0, 0.25) + " vs " + brightness(noon, 0, 0.25));
         check(moving(noon, noonLater) == 0, "a still noon: " + moving(noon, noonLater));
-        // Rain wets and darkens the floor, snow whitens it. (The drops and flakes themselves do not show
-        // in the module's frames yet: see "moving" below, which stays 0.)
+        // Falling rain and snow move between two frames while a still noon does not; rain wets and darkens
+        // the floor, snow whitens it.
+        check(moving(rain, rainLater) > 0.005, "the rain falls: " + moving(rain, rainLater));
+        check(moving(snow, snowLater) > 0.002, "the snow falls: " + moving(snow, snowLater));
         check(brightness(rain, 0.75, 1) < 0.8 * brightness(noon, 0.75, 1),
               "rain darkens the floor: " + brightness(rain, 0.75, 1) + " vs " + brightness(noon, 0.75, 1));
         check(brightness(snow, 0.75, 1) > brightness(noon, 0.75, 1) + 10,
