@@ -250,7 +250,8 @@ public final class DesktopHost {
         check(plate != null, "the frame with the plate text settles");
         if (plate == null) return;
         int text = HostFrames.changed(closed, plate, around);
-        check(text > 10 && text < car.width * car.height / 30 && HostFrames.changedOutside(closed, plate, around) < 20,
+        // At 320x180 the plate is about 15x8 pixels, so its glyphs' ink is a handful of them.
+        check(text >= 5 && text < car.width * car.height / 30 && HostFrames.changedOutside(closed, plate, around) < 20,
               "the plate text changes a small part of the car: " + text + " pixels about " + car);
     }
 
