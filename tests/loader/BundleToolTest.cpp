@@ -111,7 +111,19 @@ protected:
     std::string error;
 };
 
-class DemoCarTest : public BundleToolTest, public ::testing::WithParamInterface<DemoCars::DemoCar> {};
+class DemoCarTest : public BundleToolTest, public ::testing::WithParamInterface<DemoCars::DemoCar> {
+protected:
+    // The car of the parameter's bundle placed in `scene`; null (with a failure) when it cannot be.
+    Platform::SceneObject* placeCar(Platform::Scene& scene) {
+        auto* bundle = open(lowerName(GetParam().name) + ".ab");
+        if (!bundle) return nullptr;
+        auto prefab = bundle->loadAsset<Platform::Prefab>(error);
+        EXPECT_TRUE(prefab) << error;
+        auto* copy = prefab ? scene.instantiate(prefab->root()) : nullptr;
+        EXPECT_TRUE(copy && copy->getComponent<Controller::CarController>());
+        return copy && copy->getComponent<Controller::CarController>() ? copy : nullptr;
+    }
+};
 
 TEST_P(DemoCarTest, RoundTripGivesTheCarEveryRoleOfItsDescriptor) {
     const auto& car = GetParam();
@@ -519,15 +531,10 @@ TEST_F(BundleToolTest, DescriptorFaultsNameTheirKey) {
 // extras on show bring, and the cabin stands on the body.
 TEST_P(DemoCarTest, PartsStayOnTheCarInEveryStateOfItsExtras) {
     const auto& car = GetParam();
-    auto* bundle = open(lowerName(car.name) + ".ab");
-    ASSERT_TRUE(bundle);
-    auto prefab = bundle->loadAsset<Platform::Prefab>(error);
-    ASSERT_TRUE(prefab) << error;
     Platform::Scene scene;
-    auto* copy = scene.instantiate(prefab->root());
+    auto* copy = placeCar(scene);
     ASSERT_TRUE(copy);
     auto* controller = copy->getComponent<Controller::CarController>();
-    ASSERT_TRUE(controller);
     ASSERT_TRUE(controller->chargerCover);
     const auto toggles = copy->getComponents<Controller::ConfigExtraToggle>();
     ASSERT_FALSE(toggles.empty());
@@ -589,15 +596,10 @@ TEST_P(DemoCarTest, PartsStayOnTheCarInEveryStateOfItsExtras) {
 // forwards), and a negative roll must turn each wheel's top forwards.
 TEST_P(DemoCarTest, TheWholeCarDrivesInAlongItsLength) {
     const auto& car = GetParam();
-    auto* bundle = open(lowerName(car.name) + ".ab");
-    ASSERT_TRUE(bundle);
-    auto prefab = bundle->loadAsset<Platform::Prefab>(error);
-    ASSERT_TRUE(prefab) << error;
     Platform::Scene scene;
-    auto* copy = scene.instantiate(prefab->root());
+    auto* copy = placeCar(scene);
     ASSERT_TRUE(copy);
     auto* controller = copy->getComponent<Controller::CarController>();
-    ASSERT_TRUE(controller);
     ASSERT_EQ(copy->children().size(), 1u) << "one body node holds the whole car";
     Platform::SceneObject* body = copy->child(0);
     const auto under = [&](const Platform::Transform* t) {
