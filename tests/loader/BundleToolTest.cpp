@@ -636,6 +636,14 @@ TEST_P(DemoCarTest, TheWholeCarDrivesInAlongItsLength) {
     EXPECT_NEAR(moved.x, 0.0f, 1e-4f);
     body->transform().setLocalPosition(glm::vec3(0.0f));
 
+    // The charging cable stands at the port: posCharger in the car's frame, the left port its mirror.
+    ASSERT_TRUE(controller->presetCarController);
+    glm::vec3 port = controller->presetCarController->posCharger;
+    if (car.chargerLeft) port.z = -port.z;
+    const Platform::Transform* flap = car.chargerLeft ? controller->chargerL.get() : controller->chargerR.get();
+    ASSERT_TRUE(flap);
+    EXPECT_LT(glm::length(copy->transform().transformPoint(port) - flap->position()), 0.05f) << "the cable at the charging port";
+
     // A negative roll turns the top of every wheel forwards (+Z), as a car driving forwards rolls them.
     controller->setWheelType(0, false);
     auto* design = controller->wheelRootCur();
