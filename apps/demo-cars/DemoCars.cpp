@@ -404,7 +404,7 @@ void buildCar(const DemoCar& car, const std::string& plateAtlas, Writer& w, Json
                                      left ? glm::vec3(1.0f) : glm::vec3(1, 1, -1));
             const int rolling = w.node("Rolling" + tag + "_" + id, wheel, {0, 0, 0}, {{tyreMesh, "Tyre"}});
             w.node("Rim" + tag + "_" + id, rolling, {0, 0, 0}, {{rims[design], "Rim" + tag}});
-            // The brake stays put while the wheel rolls; the calliper sits towards the car's back.
+            // The brake stays put while the wheel rolls; the calliper sits low at the wheel's front.
             w.node("Brake" + tag + "_" + id, wheel, {0, 0, 0}, {{disc, "BrakeDisc"}, {moved(calliper, glm::vec3(0.0f), turn(-120.0f, {0, 0, 1})), "Calliper"}});
         }
     }
