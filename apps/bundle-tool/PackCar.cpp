@@ -29,6 +29,9 @@ namespace {
 const char* const kDoors[] = {"LF", "LB", "RF", "RB"};
 // Order of the four wheels of a design.
 const char* const kWheels[] = {"LB", "LF", "RB", "RF"};
+// The one child of the car's root that holds every part of the car, so that moving it (the drive-in) moves
+// the whole car.
+const char* const kBodyNode = "CarBody";
 
 // Bundles hold PNG and Radiance HDR images only, the two the loader decodes. Any other format an author
 // uses (JPEG, ...) is decoded here, from a trusted local file, and packed as PNG. False with `why` when the
@@ -335,7 +338,7 @@ struct Packer {
 
         children.resize(model.nodes.size());
         for (std::size_t i = 0; i < model.nodes.size(); ++i) children[i] = model.nodes[i].children;
-        for (int root : model.roots) indexNodes(root, carName);
+        for (int root : model.roots) indexNodes(root, carName + "/" + kBodyNode);
         for (int root : model.roots) findMirrored(root, false, mirroredNodes);
         for (int node : mirroredNodes)
             if (!model.meshes[model.nodes[node].mesh]->indices().empty()) mirroredMeshes.insert(model.nodes[node].mesh);
@@ -371,7 +374,7 @@ struct Packer {
         }
         pathByName.clear();
         indexByName.clear();
-        for (int root : model.roots) indexNodes(root, carName);
+        for (int root : model.roots) indexNodes(root, carName + "/" + kBodyNode);
 
         Json controller = Json::object();
         controller["presetCar"] = {{"asset", carName + "Preset"}};
@@ -578,7 +581,8 @@ struct Packer {
                              std::to_string(triangles.size() / 3) + " triangles into " + std::to_string(area.width) + " x " +
                              std::to_string(area.height) + " texels");
         }
-        const Json prefab = {{"root", {{"name", carName}, {"components", components}, {"children", kids}}}};
+        const Json body = {{"name", kBodyNode}, {"children", kids}};
+        const Json prefab = {{"root", {{"name", carName}, {"components", components}, {"children", Json::array({body})}}}};
 
         // Every asset of a bundle needs its own name: the loader finds them by name.
         std::set<std::string> names = {carName, carName + "Version", carName + "Preset", carName + "Controller", carName + "Shadow",

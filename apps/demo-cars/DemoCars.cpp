@@ -384,8 +384,9 @@ void buildCar(const DemoCar& car, const std::string& plateAtlas, Writer& w, Json
     w.boxNode("ChargerFlap", flap, {0, 0, 0}, "Paint", {0.012f, 0.13f, 0.13f});
     w.boxNode("ChargerCover", -1, {chargerX - side * 0.01f, 0, chargerZ}, "Trim", {0.01f, 0.1f, 0.1f}, {0, chargerY, 0});
 
-    // Wheels: each pivot turns the wheel's axis (its local Z, the axis the car rolls it about) outwards
-    // to +X; the left ones are mirrored (scale -1 along that axis), as exporters often write them.
+    // Wheels: each pivot turns the wheel's axis (its local Z, the axis the car rolls it about, a negative
+    // angle rolling it forwards) to the car's left, -X; the right ones are mirrored (scale -1 along that
+    // axis) so that their outer face looks outwards, as exporters often write them.
     const float tyreWidth = suv ? 0.25f : 0.23f, rimRadius = plan.wheelRadius - (suv ? 0.12f : 0.1f);
     const float trackX = plan.halfWidth - tyreWidth * 0.5f - 0.03f;
     const char* wheelIds[] = {"LB", "LF", "RB", "RF"};
@@ -399,12 +400,12 @@ void buildCar(const DemoCar& car, const std::string& plateAtlas, Writer& w, Json
         for (const char* id : wheelIds) {
             const bool left = id[0] == 'L';
             const float z = id[1] == 'F' ? plan.frontAxle : plan.rearAxle;
-            const int wheel = w.node("Wheel" + tag + "_" + id, root, {left ? -trackX : trackX, plan.wheelRadius, z}, {}, turn(90.0f, {0, 1, 0}),
-                                     left ? glm::vec3(1, 1, -1) : glm::vec3(1.0f));
+            const int wheel = w.node("Wheel" + tag + "_" + id, root, {left ? -trackX : trackX, plan.wheelRadius, z}, {}, turn(-90.0f, {0, 1, 0}),
+                                     left ? glm::vec3(1.0f) : glm::vec3(1, 1, -1));
             const int rolling = w.node("Rolling" + tag + "_" + id, wheel, {0, 0, 0}, {{tyreMesh, "Tyre"}});
             w.node("Rim" + tag + "_" + id, rolling, {0, 0, 0}, {{rims[design], "Rim" + tag}});
-            // The brake stays put while the wheel rolls; the calliper sits towards the car's back.
-            w.node("Brake" + tag + "_" + id, wheel, {0, 0, 0}, {{disc, "BrakeDisc"}, {moved(calliper, glm::vec3(0.0f), turn(120.0f, {0, 0, 1})), "Calliper"}});
+            // The brake stays put while the wheel rolls; the calliper sits low at the wheel's front.
+            w.node("Brake" + tag + "_" + id, wheel, {0, 0, 0}, {{disc, "BrakeDisc"}, {moved(calliper, glm::vec3(0.0f), turn(-120.0f, {0, 0, 1})), "Calliper"}});
         }
     }
     const float spareY = plan.sill + 0.33f;

@@ -9,6 +9,8 @@
 
 #include "AppFixture.h"
 #include "DemoBundles.h"
+#include "platform/render/MeshRenderer.h"
+#include "showroom/controller_app/DriveMgr.h"
 #include "showroom/controller_app/LicenseMgr.h"
 
 namespace AppTest {
@@ -59,6 +61,43 @@ TEST_F(HostSession, LoadShowDriveRemoveAndClear) {
     ASSERT_TRUE(waitFor("onClearCacheCallback"));
     EXPECT_EQ(std::get<bool>(host->lastCall("onClearCacheCallback")->args[0]), true);
     EXPECT_TRUE(loader->cache().versions("demosedan.ab").empty());
+}
+
+// The first car shown drives in: part-way through, every part keeps its place on the body, which is off
+// its place along the root's X axis, and the car arrives where it stands.
+TEST_F(HostSession, TheWholeDemoSedanDrivesIn) {
+    send("setAssetBundlePath", {server.origin() + "/Orvanta/AssetBundles/"});
+    ASSERT_EQ(send("setCar", {std::string("DemoSedan")}), json(true, "setCar DemoSedan Success"));
+    ASSERT_TRUE(waitFor("onLoadCarFinish"));
+    frame();
+    auto* car = main->carController();
+    ASSERT_TRUE(car);
+    Platform::Transform* root = car->transform();
+    Platform::Transform* body = root->child(0);
+    ASSERT_TRUE(body);
+    std::vector<Platform::Transform*> parts = {car->doorLF.get(), car->doorRB.get(), car->trunk.get(), car->ceiling.get()};
+    for (auto* r : car->sceneObject()->getComponentsInChildren<Platform::MeshRenderer>(true)) parts.push_back(r->transform());
+    std::vector<glm::vec3> atRest;
+    for (auto* part : parts) atRest.push_back(part->position());
+    const glm::vec3 bodyAtRest = body->position();
+
+    ASSERT_EQ(send("showCar"), json(true, "showCar Success"));
+    const auto& anim = main->driveMgr->animDriveIn();
+    for (int i = 0; i < 20 && !anim.isPlaying(); ++i) frame();
+    for (int i = 0; i < 200 && anim.isPlaying() && anim.progress() < 0.4f; ++i) frame();
+    ASSERT_TRUE(anim.isPlaying());
+    const glm::vec3 shift = body->position() - bodyAtRest;
+    const glm::vec3 along = root->rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+    EXPECT_LT(glm::dot(shift, along), -0.3f) << "the car comes from the negative side of its root's X axis";
+    EXPECT_LT(glm::length(shift - glm::dot(shift, along) * along), 1e-4f) << "along that axis alone";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const glm::vec3 offset = parts[i]->position() - atRest[i] - shift;
+        EXPECT_LT(glm::length(offset), 1e-3f) << parts[i]->sceneObject()->name() << " stays behind the body";
+    }
+
+    ASSERT_TRUE(waitFor("onCarAnimationFinish"));
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        EXPECT_LT(glm::length(parts[i]->position() - atRest[i]), 1e-4f) << parts[i]->sceneObject()->name() << " is back in its place";
 }
 
 }  // namespace

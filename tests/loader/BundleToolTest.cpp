@@ -111,7 +111,19 @@ protected:
     std::string error;
 };
 
-class DemoCarTest : public BundleToolTest, public ::testing::WithParamInterface<DemoCars::DemoCar> {};
+class DemoCarTest : public BundleToolTest, public ::testing::WithParamInterface<DemoCars::DemoCar> {
+protected:
+    // The car of the parameter's bundle placed in `scene`; null (with a failure) when it cannot be.
+    Platform::SceneObject* placeCar(Platform::Scene& scene) {
+        auto* bundle = open(lowerName(GetParam().name) + ".ab");
+        if (!bundle) return nullptr;
+        auto prefab = bundle->loadAsset<Platform::Prefab>(error);
+        EXPECT_TRUE(prefab) << error;
+        auto* copy = prefab ? scene.instantiate(prefab->root()) : nullptr;
+        EXPECT_TRUE(copy && copy->getComponent<Controller::CarController>());
+        return copy && copy->getComponent<Controller::CarController>() ? copy : nullptr;
+    }
+};
 
 TEST_P(DemoCarTest, RoundTripGivesTheCarEveryRoleOfItsDescriptor) {
     const auto& car = GetParam();
@@ -170,7 +182,7 @@ TEST_P(DemoCarTest, RoundTripGivesTheCarEveryRoleOfItsDescriptor) {
     EXPECT_EQ(copy->getComponents<Common::Car::AConfigExtra>().size(), d["extras"].size());
 
     // Parts carry meshes and materials with the module's shader.
-    auto* body = scene.find(car.name + "/Body");
+    auto* body = scene.find(car.name + "/CarBody/Body");
     ASSERT_TRUE(body);
     auto* renderer = body->getComponent<Platform::MeshRenderer>();
     ASSERT_TRUE(renderer && renderer->mesh());
@@ -519,20 +531,15 @@ TEST_F(BundleToolTest, DescriptorFaultsNameTheirKey) {
 // extras on show bring, and the cabin stands on the body.
 TEST_P(DemoCarTest, PartsStayOnTheCarInEveryStateOfItsExtras) {
     const auto& car = GetParam();
-    auto* bundle = open(lowerName(car.name) + ".ab");
-    ASSERT_TRUE(bundle);
-    auto prefab = bundle->loadAsset<Platform::Prefab>(error);
-    ASSERT_TRUE(prefab) << error;
     Platform::Scene scene;
-    auto* copy = scene.instantiate(prefab->root());
+    auto* copy = placeCar(scene);
     ASSERT_TRUE(copy);
     auto* controller = copy->getComponent<Controller::CarController>();
-    ASSERT_TRUE(controller);
     ASSERT_TRUE(controller->chargerCover);
     const auto toggles = copy->getComponents<Controller::ConfigExtraToggle>();
     ASSERT_FALSE(toggles.empty());
 
-    auto* body = scene.find(car.name + "/Body");
+    auto* body = scene.find(car.name + "/CarBody/Body");
     ASSERT_TRUE(body && body->getComponent<Platform::MeshRenderer>());
     float bodyTop = 0.0f, bodyLow = car.height;
     for (const auto& v : body->getComponent<Platform::MeshRenderer>()->mesh()->vertices()) {
@@ -581,6 +588,65 @@ TEST_P(DemoCarTest, PartsStayOnTheCarInEveryStateOfItsExtras) {
             }
             EXPECT_LT(high, car.height + s.aboveRoof) << name << " stands above the roof";
         }
+    }
+}
+
+// The drive-in moves the root's first child along the root's X axis and rolls the wheels by a negative
+// angle: every part of the car must hang under that child, and a negative roll must turn each wheel's
+// top forwards.
+TEST_P(DemoCarTest, TheWholeCarDrivesIn) {
+    Platform::Scene scene;
+    auto* copy = placeCar(scene);
+    ASSERT_TRUE(copy);
+    auto* controller = copy->getComponent<Controller::CarController>();
+    ASSERT_EQ(copy->children().size(), 1u) << "one body node holds the whole car";
+    Platform::SceneObject* body = copy->child(0);
+    const auto under = [&](const Platform::Transform* t) {
+        for (const Platform::Transform* p = t; p; p = p->parent())
+            if (p == &body->transform()) return true;
+        return false;
+    };
+    std::vector<std::pair<std::string, const Platform::Transform*>> parts;
+    for (auto* renderer : copy->getComponentsInChildren<Platform::MeshRenderer>(true)) parts.emplace_back(renderer->sceneObject()->name(), renderer->transform());
+    parts.insert(parts.end(), {{"doorLF", controller->doorLF.get()},
+                               {"doorRB", controller->doorRB.get()},
+                               {"trunk", controller->trunk.get()},
+                               {"ceiling", controller->ceiling.get()},
+                               {"chargerCover", controller->chargerCover.get()}});
+    for (const auto& w : controller->wheels) parts.emplace_back("wheel design", w.get());
+    for (const auto& w : controller->doorWindows) parts.emplace_back("window", w.get());
+    for (const auto& p : controller->licenses) parts.emplace_back("plate", p.get());
+    ASSERT_GT(parts.size(), 20u);
+    for (const auto& [name, t] : parts) {
+        ASSERT_TRUE(t) << name;
+        EXPECT_TRUE(under(t)) << name << " stays behind when the body moves";
+    }
+
+    // Where the drive-in starts: every part 3 m off its place, all by the same shift.
+    std::vector<glm::vec3> atRest;
+    for (const auto& part : parts) atRest.push_back(part.second->position());
+    body->transform().setLocalPosition({-3.0f, 0.0f, 0.0f});
+    const glm::vec3 shift = copy->transform().rotation() * glm::vec3(-3.0f, 0.0f, 0.0f);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        EXPECT_LT(glm::length(parts[i].second->position() - atRest[i] - shift), 1e-4f) << parts[i].first << " keeps its place on the body";
+    body->transform().setLocalPosition(glm::vec3(0.0f));
+
+    // A negative roll turns the top of every wheel forwards (+Z), as a car driving forwards rolls them.
+    controller->setWheelType(0, false);
+    auto* design = controller->wheelRootCur();
+    ASSERT_TRUE(design);
+    ASSERT_EQ(design->childCount(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(design->child(i)->sceneObject()->name());
+        Platform::Transform* rolling = design->child(i)->child(0);
+        ASSERT_TRUE(rolling);
+        const glm::vec3 up = rolling->position() + glm::vec3(0.0f, 0.3f, 0.0f);
+        const glm::vec3 top = rolling->inverseTransformPoint(up);
+        controller->rollWheels(-0.2f, true);
+        const glm::vec3 rolled = rolling->transformPoint(top) - up;
+        controller->rollWheels(0.0f, true);
+        EXPECT_GT(rolled.z, 0.05f) << "the wheel's top rolls forwards";
+        EXPECT_NEAR(rolled.x, 0.0f, 1e-4f) << "about the axle";
     }
 }
 
@@ -712,7 +778,7 @@ TEST_F(BundleToolTest, FixMovesScalesAndTurnsTheModel) {
     scene.instantiate(prefab->root());
     // The head lights sit at the nose (+Z 2.35, on the centre line); turned half round about the point
     // 0.65 up and doubled.
-    auto* lights = scene.find("DemoSedan/HeadLights");
+    auto* lights = scene.find("DemoSedan/CarBody/HeadLights");
     ASSERT_TRUE(lights);
     const auto source = std::find_if(model.nodes.begin(), model.nodes.end(), [](const ModelNode& n) { return n.name == "HeadLights"; });
     ASSERT_NE(source, model.nodes.end());
@@ -723,7 +789,7 @@ TEST_F(BundleToolTest, FixMovesScalesAndTurnsTheModel) {
     EXPECT_NEAR(p.z, -4.7f, 1e-4f);
     EXPECT_NEAR(lights->transform().localScale().x, 2.0f, 1e-5f);
     // Parts on the model's left stay on the car's left: glTF's X is mirrored into ours.
-    auto* door = scene.find("DemoSedan/DoorLF");
+    auto* door = scene.find("DemoSedan/CarBody/DoorLF");
     ASSERT_TRUE(door);
     EXPECT_GT(door->transform().localPosition().x, 0.0f) << "turned half round, the left door is on +X";
 }

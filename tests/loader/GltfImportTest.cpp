@@ -524,7 +524,7 @@ TEST_F(MinimalCar, MirroredNodesDrawTheirMeshWoundTheOtherWay) {
     ASSERT_TRUE(place(*bundle, scene));
     for (const char* wheel : {"LF", "RF"}) {
         SCOPED_TRACE(wheel);
-        auto* roll = scene.find(std::string("Fx/Wheels/") + wheel + "/Roll" + wheel);
+        auto* roll = scene.find(std::string("Fx/CarBody/Wheels/") + wheel + "/Roll" + wheel);
         ASSERT_TRUE(roll);
         const auto* renderer = roll->getComponent<Platform::MeshRenderer>();
         ASSERT_TRUE(renderer && renderer->mesh());
@@ -553,7 +553,7 @@ TEST_F(MinimalCar, LampsGetTheEmissionSwitchAndTheCarAGroundShadow) {
     EXPECT_EQ(shadow->shader()->name(), "Showroom/Car/Shadow");
     Platform::Scene scene;
     ASSERT_TRUE(place(*bundle, scene));
-    auto* quad = scene.find("Fx/Shadow");
+    auto* quad = scene.find("Fx/CarBody/Shadow");
     ASSERT_TRUE(quad && quad->getComponent<Platform::MeshRenderer>());
     // The quad lies where the car's lowest point is (0.3 up here) around the wheels' footprint (x within
     // 0.8, z within 1.4).
@@ -585,7 +585,7 @@ TEST_F(MinimalCar, TheGroundShadowIsBakedFromWhatIsLowOverTheGround) {
     ASSERT_TRUE(texture) << "the shadow material samples the baked texture";
     Platform::Scene scene;
     ASSERT_TRUE(place(*bundle, scene));
-    const auto& v = scene.find("Fx/Shadow")->getComponent<Platform::MeshRenderer>()->mesh()->vertices();
+    const auto& v = scene.find("Fx/CarBody/Shadow")->getComponent<Platform::MeshRenderer>()->mesh()->vertices();
     glm::vec3 lo(1e9f), hi(-1e9f);
     for (const auto& p : v) lo = glm::min(lo, p), hi = glm::max(hi, p);
     EXPECT_NEAR(lo.y, 0.1f, 0.01f) << "on the ground: the car's lowest point";
@@ -608,7 +608,7 @@ TEST_F(MinimalCar, AMeshOfLinesOnlyIsLeftOut) {
     Platform::Scene scene;
     auto* copy = place(*bundle, scene);
     ASSERT_TRUE(copy);
-    auto* wire = scene.find("Fx/Wire");
+    auto* wire = scene.find("Fx/CarBody/Wire");
     ASSERT_TRUE(wire);
     EXPECT_FALSE(wire->getComponent<Platform::MeshRenderer>());
 }
@@ -715,7 +715,7 @@ TEST_F(MinimalCar, WheelsBakedIntoTheBodyNeedNoDesign) {
         ASSERT_TRUE(controller);
         EXPECT_TRUE(controller->wheels.empty());
         // The wheels stay where the body has them, drawn, and the car's wheel commands leave them be.
-        auto* roll = scene.find("Fx/Wheels/LF/RollLF");
+        auto* roll = scene.find("Fx/CarBody/Wheels/LF/RollLF");
         ASSERT_TRUE(roll && roll->getComponent<Platform::MeshRenderer>());
         const glm::quat before = roll->transform().localRotation();
         controller->rollWheels(1.0f, false);
