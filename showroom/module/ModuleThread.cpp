@@ -72,7 +72,10 @@ void ModuleThread::loop(Platform::ModuleConfig config, Surface surface, std::sha
     }
     wake_.notify_all();
     if (!ok) return;
-    if (recording_) module_->setAfterInput([this] { recording_->frame(Platform::Time::deltaTime()); });
+    if (recording_) {
+        module_->setBeforeInput([this] { recording_->beginFrame(); });
+        module_->setAfterInput([this] { recording_->frame(Platform::Time::deltaTime()); });
+    }
 
     lastFrame_ = Clock::now();
     for (;;) {
@@ -138,7 +141,10 @@ void ModuleThread::resize(glm::ivec2 size) {
 }
 
 void ModuleThread::touch(std::int32_t pointerId, Platform::TouchPhase phase, glm::vec2 position) {
-    if (recording_ && running()) recording_->touch(pointerId, phase, position);
+    if (recording_ && running()) {
+        recording_->touch(pointerId, phase, position, [&] { module_->touch(pointerId, phase, position); });
+        return;
+    }
     module_->touch(pointerId, phase, position);
 }
 

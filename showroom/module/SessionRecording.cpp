@@ -75,10 +75,17 @@ std::shared_ptr<Platform::HostBridge> SessionRecording::wrap(std::shared_ptr<Pla
     return std::make_shared<RecordingBridge>(std::move(host), recorder_);
 }
 
-void SessionRecording::frame(float dt) { recorder_->frame(dt); }
+void SessionRecording::beginFrame() { recorder_->order().lock(); }
 
-void SessionRecording::touch(std::int32_t finger, Platform::TouchPhase phase, glm::vec2 position) {
+void SessionRecording::frame(float dt) {
+    recorder_->frame(dt);
+    recorder_->order().unlock();
+}
+
+void SessionRecording::touch(std::int32_t finger, Platform::TouchPhase phase, glm::vec2 position, const std::function<void()>& inject) {
+    std::lock_guard ordered(recorder_->order());
     recorder_->touch(finger, phase, position);
+    inject();
 }
 
 void SessionRecording::shot(const std::filesystem::path& path) { recorder_->shot(path.filename()); }

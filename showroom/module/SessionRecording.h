@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -36,10 +37,14 @@ public:
     // The transport to start the module with: `host` with the listener and the callbacks recorded.
     std::shared_ptr<Platform::HostBridge> wrap(std::shared_ptr<Platform::HostBridge> host);
 
-    // A frame of `dt` seconds began (0 for the frame a frame capture renders).
+    // A frame begins: host commands and touches wait until frame(dt) has recorded it (the frame samples its
+    // input and marks its host work in between).
+    void beginFrame();
+    // The frame of `dt` seconds that beginFrame() opened.
     void frame(float dt);
-    // Positions as the module takes them (pixels from the bottom left), as the replay injects them again.
-    void touch(std::int32_t finger, Platform::TouchPhase phase, glm::vec2 position);
+    // Positions as the module takes them (pixels from the bottom left), as the replay injects them again;
+    // `inject` hands the touch to the module in the same step, so no frame start falls between the two.
+    void touch(std::int32_t finger, Platform::TouchPhase phase, glm::vec2 position, const std::function<void()>& inject);
     // The host saved the screen to `path`: a shot of its file name (the replay writes into its own folder).
     void shot(const std::filesystem::path& path);
 

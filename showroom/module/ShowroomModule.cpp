@@ -30,6 +30,7 @@
 #include "showroom/controller_app/Main.h"
 #include "showroom/fx/FXRegistration.h"
 #include "showroom/fx/PostProcessingAsset.h"
+#include "showroom/tools/Dispatcher.h"
 #include "showroom/x_input/CamController.h"
 #include "showroom/x_input/InputMgr.h"
 #include "showroom/scenes/SceneContent.h"
@@ -196,6 +197,8 @@ void ShowroomModule::frameStart() {
     if (beforeInput_) beforeInput_();
     // Main's pages step the input manager on the sampled input.
     Platform::Input::main().sample();
+    // Host work queued from here on waits for the next frame, as the touches that arrive now do.
+    Tools::Dispatcher::markFrame();
     if (afterInput_) afterInput_();
 }
 

@@ -13,6 +13,7 @@ public:
         : HostProxy(inner->interfaceName()), inner_(std::move(inner)), recorder_(std::move(recorder)) {}
 
     Platform::HostValue invoke(std::string_view method, std::span<const Platform::HostValue> args) override {
+        std::lock_guard ordered(recorder_->order());
         Platform::HostValue answer = inner_->invoke(method, args);
         recorder_->command(method, args, answer);
         return answer;

@@ -45,6 +45,12 @@ public:
     // Writes the frames not yet written.
     void flush();
 
+    // Held while a command is answered and recorded, a touch is injected and recorded, or a frame samples
+    // its input, takes its host work and is recorded: each lands on the same side of a frame line as the
+    // frame it is taken in, so the replay applies it in that frame. Recursive: a command may send a
+    // callback before it answers.
+    std::recursive_mutex& order() { return order_; }
+
     // Callbacks that arrive on the work's own time rather than after a known number of frames.
     static bool isTimedCallback(std::string_view name);
 
@@ -52,6 +58,7 @@ private:
     void line(const std::string& text);
     void flushFrames();
 
+    std::recursive_mutex order_;
     std::mutex mutex_;
     std::ostream& out_;
     float frameTime_;

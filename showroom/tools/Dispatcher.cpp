@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/core/AtomicShared.h"
@@ -25,6 +26,13 @@ struct Registration {
 };
 using CallbackList = std::vector<Registration>;
 
+// What waited in the queues when a frame began.
+struct FrameMark {
+    bool sequential = false;
+    std::size_t actions = 0;
+    std::size_t withObjs = 0;
+};
+
 // Process-wide; created on first use. Each queue's lock is held only to add, take or count entries.
 struct State {
     // Replaced as a whole on every change; a running step keeps the list it loaded.
@@ -36,6 +44,9 @@ struct State {
     std::deque<Dispatcher::Action> actions;
     std::mutex actionWithObjsMutex;
     std::deque<InvokeWithObj> actionWithObjs;
+    // The queue lengths at the last frame mark, taken by the next step.
+    std::mutex markMutex;
+    std::optional<FrameMark> mark;
 };
 
 void clear(State& s);
@@ -58,6 +69,10 @@ void clear(State& s) {
         actions.swap(s.actions);
         withObjs.swap(s.actionWithObjs);
         sequential.swap(s.actionQueues);
+    }
+    {
+        std::lock_guard lock(s.markMutex);
+        s.mark.reset();
     }
     // The work is destroyed outside the locks: what it captured may queue more.
 }
@@ -199,8 +214,26 @@ Dispatcher::~Dispatcher() {
     if (frameSource_) Platform::FrameWake::removeSource(frameSource_);
 }
 
+void Dispatcher::markFrame() {
+    auto& s = state();
+    FrameMark mark;
+    {
+        std::scoped_lock lock(s.actionQueuesMutex, s.actionsMutex, s.actionWithObjsMutex);
+        mark.sequential = !s.actionQueues.empty();
+        mark.actions = s.actions.size();
+        mark.withObjs = s.actionWithObjs.size();
+    }
+    std::lock_guard lock(s.markMutex);
+    s.mark = mark;
+}
+
 void Dispatcher::update() {
     auto& s = state();
+    std::optional<FrameMark> mark;
+    {
+        std::lock_guard lock(s.markMutex);
+        mark.swap(s.mark);
+    }
 
     // An earlier callback of this step may have removed a later one and destroyed its target (a tween or a
     // state machine going away): each registration is looked up in the current list before it runs.
@@ -216,7 +249,7 @@ void Dispatcher::update() {
     Action sequential;
     {
         std::lock_guard lock(s.actionQueuesMutex);
-        if (!s.actionQueues.empty()) {
+        if (!s.actionQueues.empty() && (!mark || mark->sequential)) {
             sequential = std::move(s.actionQueues.front());
             s.actionQueues.pop_front();
             hasSequential = true;
@@ -226,14 +259,16 @@ void Dispatcher::update() {
         return;
     }
 
-    for (std::size_t n = countOf(s.actionsMutex, s.actions); n > 0; --n) {
+    // With a frame mark only what waited at the frame's start is due.
+    const auto due = [&mark](std::size_t waiting, std::size_t marked) { return mark ? std::min(waiting, marked) : waiting; };
+    for (std::size_t n = due(countOf(s.actionsMutex, s.actions), mark ? mark->actions : 0); n > 0; --n) {
         Action action = takeFirst(s.actionsMutex, s.actions);
         if (action && !runLogged(action)) {
             return;
         }
     }
 
-    for (std::size_t n = countOf(s.actionWithObjsMutex, s.actionWithObjs); n > 0; --n) {
+    for (std::size_t n = due(countOf(s.actionWithObjsMutex, s.actionWithObjs), mark ? mark->withObjs : 0); n > 0; --n) {
         InvokeWithObj entry = takeFirst(s.actionWithObjsMutex, s.actionWithObjs);
         if (entry.action && !runLogged([&] { entry.action(entry.hashCode); })) {
             return;

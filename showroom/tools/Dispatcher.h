@@ -60,6 +60,12 @@ public:
 
     // True while per-frame callbacks are registered or work waits in a queue.
     static bool needsFrames();
+    // Marks the start of a frame: the next step runs only the work queued before this mark (a sequential
+    // action only if one was waiting), and what arrives later waits for the frame after. The module marks
+    // each frame when its input is sampled, so a host command is taken in the frame whose start it
+    // preceded however long the frame's own work takes; a recorded session replays in the same frames.
+    // Without a mark a step runs what waits when it begins.
+    static void markFrame();
 
     int executionOrder() const override { return order; }
     std::string typeName() const override { return "Dispatcher"; }

@@ -203,6 +203,18 @@ const std::vector<StepCase> stepCases = {
          Dispatcher::BeginInvoke(w.recorder("plain"));
      },
      3, {"1:fails", "2:next", "2:plain"}, 1},
+    // A frame mark (the module sets one when a frame samples its input) holds back what arrives after it,
+    // in every queue, until the next frame; what waited before it runs as usual.
+    {"aFrameMarkHoldsBackWhatIsQueuedAfterIt",
+     [](DispatcherWorld& w, std::vector<Probe>&) {
+         auto* target = w.scene.createObject("target");
+         Dispatcher::BeginInvoke(w.recorder("before"));
+         Dispatcher::markFrame();
+         Dispatcher::BeginInvokeQueue(w.recorder("sequentialAfter"));
+         Dispatcher::BeginInvoke(w.recorder("plainAfter"));
+         Dispatcher::BeginInvokeWithObj(target, [&w](std::int32_t) { w.record("keyedAfter"); });
+     },
+     2, {"1:before", "2:sequentialAfter", "2:plainAfter", "2:keyedAfter"}},
 };
 
 class DispatcherStep : public testing::TestWithParam<StepCase> {};

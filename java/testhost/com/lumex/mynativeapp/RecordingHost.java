@@ -49,7 +49,8 @@ public final class RecordingHost {
             listener.showCar();
             await("onCarAnimationFinish");
             listener.setDoor(0, 1.0f);
-            Thread.sleep(1500);
+            // The door swings for 2 s: the frame shows it open.
+            Thread.sleep(2500);
             save(work.resolve("frames").resolve("a.png"));
             ShowroomModule.touch(0, ShowroomModule.PHASE_BEGAN, 100, 90);
             for (int i = 1; i <= 5; ++i) {
