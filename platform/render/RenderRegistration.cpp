@@ -26,7 +26,9 @@ std::string readFile(const std::filesystem::path& full, std::string& error) {
 }
 
 // A built-in mesh named by a ".primitive" file: {"shape": "quad"}, {"shape": "cube"} or
-// {"shape": "sphere", "segments": 24, "rings": 16}.
+// {"shape": "sphere", "segments": 24, "rings": 16}, optionally with "size": [x, y, z] scaling it (the
+// unit shapes are 1 across) and "flipU": true mirroring its texture coordinates (u becomes 1 - u), for
+// surfaces that must read left to right from outside.
 std::shared_ptr<Object> loadPrimitive(const std::filesystem::path& full, std::string& error) {
     const std::string text = readFile(full, error);
     if (!error.empty()) return nullptr;
@@ -50,6 +52,30 @@ std::shared_ptr<Object> loadPrimitive(const std::filesystem::path& full, std::st
     } else {
         error = "unknown shape '" + shape + "' (quad, cube or sphere)";
         return nullptr;
+    }
+    if (const auto size = json.find("size"); size != json.end()) {
+        if (!size->is_array() || size->size() != 3 || !std::all_of(size->begin(), size->end(), [](const auto& e) { return e.is_number() && e.template get<float>() > 0.0f; })) {
+            error = "size: expected [x, y, z] of positive numbers";
+            return nullptr;
+        }
+        const glm::vec3 scale((*size)[0].get<float>(), (*size)[1].get<float>(), (*size)[2].get<float>());
+        std::vector<glm::vec3> vertices = mesh->vertices();
+        for (auto& v : vertices) v *= scale;
+        mesh->setVertices(std::move(vertices));
+        const Bounds unit = mesh->bounds();
+        mesh->setBounds(Bounds(unit.center * scale, unit.size() * scale));
+    }
+    if (const auto flip = json.find("flipU"); flip != json.end()) {
+        if (!flip->is_boolean()) {
+            error = "flipU: expected true or false";
+            return nullptr;
+        }
+        if (flip->get<bool>()) {
+            std::vector<glm::vec2> uv = mesh->uv();
+            for (auto& t : uv) t.x = 1.0f - t.x;
+            mesh->setUV(std::move(uv));
+            mesh->recalculateTangents();
+        }
     }
     mesh->setName(full.stem().string());
     return mesh;

@@ -14,9 +14,11 @@
 #include "platform/render/RenderPipelineManager.h"
 #include "platform/render/RenderTargetIdentifier.h"
 #include "platform/serialize/ContentLibrary.h"
+#include "showroom/controller/CarController.h"
 #include "showroom/controller_app/HighlightMgr.h"
 #include "showroom/controller_app/AppRegistration.h"
 #include "showroom/xrp/LightSystem.h"
+#include "showroom/xrp/MeshRenderDrawer.h"
 
 namespace AppTest {
 namespace {
@@ -100,9 +102,9 @@ public:
         ASSERT_TRUE(waitForCallback(*this, "onCarAnimationFinish"));
     }
 
-    // The road and highlight as the start-up scene authors them: the content's materials, and the road's
-    // surface a quad under the road object.
-    void authorRoadAndHighlight() {
+    // The road, highlight and plates as the start-up scene authors them: the content's materials, the
+    // road's surface a quad under the road object, the six plate mesh assets in the drawer.
+    void authorContent() {
         Controller::App::registerAppTypes();
         library = std::make_unique<Platform::ContentLibrary>(APP_CONTENT);
         std::string error;
@@ -119,6 +121,11 @@ public:
         auto* renderer = surface->addComponent<Platform::MeshRenderer>();
         renderer->setMesh(mesh);
         renderer->setSharedMaterial(main->matRoad);
+        for (int i = 0; i < 6; ++i) {
+            auto asset = std::dynamic_pointer_cast<XRP::MeshRenderAsset>(library->loadObject("assets/plates.json", i + 1).object);
+            ASSERT_TRUE(asset) << "plate slot " << i;
+            drawer->meshRenderAssets[static_cast<std::size_t>(i)] = asset;
+        }
     }
 
     std::unique_ptr<Platform::ContentLibrary> library;
@@ -152,7 +159,7 @@ TEST_F(AppGpu, CommandsChangeThePicture) {
 // Driving fades the road in under the car and scrolls it from frame to frame; after the stop the road
 // is gone and the picture is the one before.
 TEST_F(AppGpu, DrivingShowsAMovingRoad) {
-    authorRoadAndHighlight();
+    authorContent();
     loadAndShowCar();
     const Image still = shot("road_still");
     // The lower third (rows from the bottom), where the floor under and around the car is.
@@ -174,7 +181,7 @@ TEST_F(AppGpu, DrivingShowsAMovingRoad) {
 
 // The highlight darkens the backdrop and lights a glow behind the car, leaving the car as it is.
 TEST_F(AppGpu, TheHighlightChangesOnlyTheBackdrop) {
-    authorRoadAndHighlight();
+    authorContent();
     loadAndShowCar();
     const Image before = shot("highlight_off");
     main->highlightMgr->setEnabled(true);
@@ -186,6 +193,36 @@ TEST_F(AppGpu, TheHighlightChangesOnlyTheBackdrop) {
     main->highlightMgr->setEnabled(false);
     frame(10);
     EXPECT_LT(changed(before, shot("highlight_off_again")), 0.002f);
+}
+
+// The plate text, no plate and the brand plate, seen close up at the front plate: each changes the plate
+// and only the plate, and the same text gives the same picture again. The car's own plate renderers are
+// off, so the empty text leaves no glyphs behind.
+TEST_F(AppGpu, ThePlateShowsTextNothingOrTheBrand) {
+    authorContent();
+    loadAndShowCar();
+    auto* car = main->carController();
+    ASSERT_TRUE(car);
+    ASSERT_EQ(car->licenses.size(), 2u);
+    for (const auto& anchor : car->licenses) EXPECT_FALSE(anchor->sceneObject()->getComponent<Platform::MeshRenderer>()->enabled());
+    auto& view = *main->views[0];
+    view.origin = car->licenses[0]->position();
+    view.posZ = -1.6f;
+    view.fov = 30.0f;
+    main->setView(Controller::App::ViewType::Default, false);
+    const Image none = shot("plate_none");
+
+    EXPECT_EQ(send("setLicense", {std::string("京A123456")}), json(true, "setLicense Success"));
+    const Image text = shot("plate_text");
+    EXPECT_GT(changed(none, text), 0.01f) << "the plate with its text appears";
+    EXPECT_EQ(send("setLicense", {std::string("青石小舟")}), json(true, "setLicense Success"));
+    const Image brand = shot("plate_brand");
+    EXPECT_GT(changed(text, brand), 0.02f) << "the brand plate replaces the text plate";
+    EXPECT_EQ(send("setLicense", {std::string("")}), json(true, "setLicense Success"));
+    const Image cleared = shot("plate_cleared");
+    EXPECT_LT(changed(none, cleared), 0.001f) << "no plate, no glyphs left";
+    EXPECT_EQ(send("setLicense", {std::string("京A123456")}), json(true, "setLicense Success"));
+    EXPECT_LT(changed(text, shot("plate_text_again")), 0.001f);
 }
 
 }  // namespace
