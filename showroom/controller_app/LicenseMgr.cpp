@@ -1,7 +1,10 @@
 #include "showroom/controller_app/LicenseMgr.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/core/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
 #include "showroom/car_rp/CarPipeline.h"
 #include "showroom/controller/CarController.h"
@@ -82,6 +85,36 @@ void LicenseMgr::setVisible(bool v) {
     if (!drawer) return;
     for (std::size_t i = 0; i < slotCount && i < drawer->meshRenderAssets.size(); ++i)
         if (drawer->meshRenderAssets[i]) drawer->meshRenderAssets[i]->enabled = v;
+}
+
+void LicenseMgr::adoptCarPlates() {
+    XRP::MeshRenderDrawer* drawer = main_->meshRenderDrawer.get();
+    const CarController* car = main_->carController();
+    if (!drawer) return;
+    const std::size_t textSlots = std::min<std::size_t>(authoredText_.size(), drawer->meshRenderAssets.size());
+    if (!authoredTaken_) {
+        for (std::size_t i = 0; i < textSlots; ++i) authoredText_[i] = drawer->meshRenderAssets[i];
+        authoredTaken_ = true;
+    }
+    for (std::size_t i = 0; i < textSlots; ++i) {
+        Platform::Transform* anchor = car && i < car->licenses.size() ? car->licenses[i].get() : nullptr;
+        Platform::MeshRenderer* renderer = anchor ? anchor->sceneObject()->getComponent<Platform::MeshRenderer>() : nullptr;
+        if (!renderer || !renderer->mesh() || !renderer->sharedMaterial()) {
+            drawer->meshRenderAssets[i] = authoredText_[i];
+            continue;
+        }
+        auto plate = std::make_shared<XRP::MeshRenderAsset>();
+        plate->setName("CarPlate" + std::to_string(i));
+        plate->mesh = renderer->mesh();
+        plate->enabled = authoredText_[i] ? authoredText_[i]->enabled : true;
+        // A plate is one surface: its first submesh with its first material.
+        XRP::RenderParamStruct entry;
+        entry.matShared = renderer->sharedMaterial();
+        entry.layer = anchor->sceneObject()->layer();
+        plate->drawerStructs.push_back(entry);
+        renderer->setEnabled(false);
+        drawer->meshRenderAssets[i] = plate;
+    }
 }
 
 }  // namespace Controller::App

@@ -3,11 +3,19 @@
 // publishes the cells as the globals "textX" and "textY" (entry 0 unused, entries 1 to 8 the positions);
 // the brand text shows the brand plate meshes instead; the empty text shows no plate. The plates are
 // the six mesh slots of the root's plate drawer: 0 and 1 the text plate at the car's two plate anchors,
-// 2 to 5 the brand plate (two meshes per anchor). Main thread only.
+// 2 to 5 the brand plate (two meshes per anchor). A car brings its own text plate (its plate objects'
+// mesh and material, with the car's glyph atlas): the text slots draw that one in place of the authored
+// plate, and the plate objects' own renderers stay off, so that only the drawer draws plates. Main
+// thread only.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace XRP {
+class MeshRenderAsset;
+}
 
 namespace Controller::App {
 
@@ -28,6 +36,10 @@ public:
     const std::string& value() const { return value_; }
     // The enabled flag of all six plate mesh assets.
     void setVisible(bool v);
+    // At a car change: each text slot takes the plate of the car's anchor in its slot (the mesh and
+    // material of the anchor's renderer, whose own drawing is switched off), or the authored text plate
+    // where the car has none and after the car is removed (so no removed car's mesh is kept).
+    void adoptCarPlates();
 
     // Characters of a UTF-8 text; invalid bytes count as one character each.
     static std::u32string decode(std::string_view text);
@@ -39,6 +51,9 @@ public:
 private:
     Main* main_;
     std::string value_;
+    // The authored text plates, kept while a car's plates fill their slots; taken at the first car.
+    std::array<std::shared_ptr<XRP::MeshRenderAsset>, 2> authoredText_;
+    bool authoredTaken_ = false;
 };
 
 }  // namespace Controller::App

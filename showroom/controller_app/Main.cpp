@@ -147,6 +147,7 @@ void Main::publish() {
 
 void Main::setCar(Common::Car::ACarBase* c) {
     AMain::setCar(c);
+    if (licenseMgr) licenseMgr->adoptCarPlates();
     if (c) {
         if (licenseMgr) licenseMgr->setVisible(c->sceneObject() && c->sceneObject()->activeInHierarchy());
         if (effectMgr) effectMgr->update();

@@ -6,6 +6,8 @@
 
 #include "AppFixture.h"
 #include "platform/core/PropertyId.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/Shader.h"
 #include "showroom/common/Func.h"
 #include "showroom/controller/LightingAsset.h"
@@ -368,6 +370,30 @@ TEST_F(Plate, TheEmptyTextHidesEveryMeshButKeepsTheFlags) {
         EXPECT_FALSE(drawer->transforms[i]) << i;
         EXPECT_TRUE(drawer->meshRenderAssets[i]->enabled) << i;
     }
+}
+
+TEST_F(Plate, ACarsOwnPlateFillsItsTextSlot) {
+    const auto authored0 = drawer->meshRenderAssets[0];
+    const auto authored1 = drawer->meshRenderAssets[1];
+    // The test car's plate objects have no mesh: the authored text plates stay.
+    EXPECT_EQ(drawer->meshRenderAssets[0], authored0);
+    auto* front = car->licenses[0]->sceneObject()->getComponent<Platform::MeshRenderer>();
+    ASSERT_TRUE(front && front->sharedMaterial());
+    front->setMesh(Platform::Primitives::quad());
+    plate->adoptCarPlates();
+    const auto& adopted = drawer->meshRenderAssets[0];
+    ASSERT_NE(adopted, authored0);
+    EXPECT_EQ(adopted->mesh, front->mesh());
+    ASSERT_EQ(adopted->drawerStructs.size(), 1u);
+    EXPECT_EQ(adopted->drawerStructs[0].matShared, front->sharedMaterial());
+    EXPECT_FALSE(front->enabled()) << "only the drawer draws the plate";
+    EXPECT_EQ(drawer->meshRenderAssets[1], authored1) << "the rear plate object has no mesh";
+    for (std::size_t i = 2; i < 6; ++i) EXPECT_TRUE(drawer->meshRenderAssets[i]) << "brand slots untouched";
+    // A car without plate objects brings the authored plates back.
+    removeCarNow();
+    loadPlainCar();
+    EXPECT_EQ(drawer->meshRenderAssets[0], authored0);
+    EXPECT_EQ(drawer->meshRenderAssets[1], authored1);
 }
 
 TEST(PlateAtlas, SeventyOneCellsInTheirOrder) {

@@ -1,8 +1,11 @@
 // The authored start-up content: the view presets keep the car in view (above the floor, outside the
-// body, the default view's limits too), and the start-up scene loads, wires Main and starts it.
+// body, the default view's limits too), the start-up scene loads, wires Main and starts it, and the
+// built-in meshes it names through ".primitive" files load or say what is wrong.
 
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +18,9 @@
 #include "platform/core/Player.h"
 #include "platform/core/Scene.h"
 #include "platform/host/InProcessHost.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderRegistration.h"
 #include "platform/serialize/ContentLibrary.h"
 #include "showroom/car_rp/CarPipelineAsset.h"
 #include "showroom/controller_app/API_Bridge.h"
@@ -24,6 +30,7 @@
 #include "showroom/particle_gpu/basic/ParticleBasic.h"
 #include "showroom/x_input/CamController.h"
 #include "showroom/x_input/CamControllerPreset.h"
+#include "showroom/xrp/MeshRenderDrawer.h"
 
 namespace AppTest {
 namespace {
@@ -110,7 +117,67 @@ TEST_F(StartupContent, TheSceneLoadsAndStartsMain) {
         EXPECT_TRUE(main->particleOTA->renders[0]->mat);
         main->setFX(false);
         EXPECT_EQ(main->carPipelineAsset->postProcessingAsset, main->fxSimple);
+
+        // The road: its surface draws the road material the driving moves; hidden until driving.
+        ASSERT_TRUE(main->matRoad && main->matHighlight);
+        EXPECT_EQ(main->matHighlight->shader()->passCount(), 2) << "the highlight's two passes";
+        ASSERT_TRUE(main->road);
+        EXPECT_NE(main->road->localPosition().y, 0.0f) << "hidden at start";
+        auto* surface = main->road->sceneObject()->child(0);
+        ASSERT_TRUE(surface);
+        auto* renderer = surface->getComponent<Platform::MeshRenderer>();
+        ASSERT_TRUE(renderer && renderer->mesh());
+        EXPECT_EQ(renderer->sharedMaterial(), main->matRoad);
+        // The six plate slots: text plates, brand plates and brand emblems, each with a mesh and material.
+        ASSERT_EQ(main->meshRenderDrawer->meshRenderAssets.size(), 6u);
+        for (const auto& asset : main->meshRenderDrawer->meshRenderAssets) {
+            ASSERT_TRUE(asset && asset->mesh);
+            ASSERT_EQ(asset->drawerStructs.size(), 1u);
+            EXPECT_TRUE(asset->drawerStructs[0].matShared);
+        }
+        EXPECT_EQ(main->meshRenderDrawer->meshRenderAssets[2]->mesh, main->meshRenderDrawer->meshRenderAssets[3]->mesh);
     }
+}
+
+TEST_F(StartupContent, PrimitiveFilesNameBuiltInMeshes) {
+    Platform::registerRenderTypes();
+    const auto folder = std::filesystem::temp_directory_path() / ("showroom-primitives-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* text;
+        const char* error;  // empty: loads
+        glm::vec3 size;
+    };
+    const Case cases[] = {
+        {R"({"shape": "quad"})", "", {1.0f, 1.0f, 0.0f}},
+        {R"({"shape": "cube", "size": [0.5, 0.1, 0.02]})", "", {0.5f, 0.1f, 0.02f}},
+        {R"({"shape": "sphere", "segments": 8, "rings": 4})", "", {1.0f, 1.0f, 1.0f}},
+        {R"({"shape": "torus"})", "unknown shape 'torus'", {}},
+        {R"({"shape": "cube", "size": [1, 0, 1]})", "size: expected [x, y, z] of positive numbers", {}},
+        {R"({"shape": "cube", "size": [1, 1]})", "size: expected [x, y, z] of positive numbers", {}},
+        {R"({"shape": "quad", "flipU": true})", "", {1.0f, 1.0f, 0.0f}},
+        {R"({"shape": "quad", "flipU": 1})", "flipU: expected true or false", {}},
+        {R"(["quad"])", "expected {\"shape\"", {}},
+        {"{shape", "expected {\"shape\"", {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string name = "m" + std::to_string(n++) + ".primitive";
+        std::ofstream(folder / name) << c.text;
+        Platform::ContentLibrary library(folder);
+        std::string error;
+        auto mesh = library.loadAs<Platform::Mesh>(name, &error);
+        if (*c.error == '\0') {
+            ASSERT_TRUE(mesh) << error;
+            const glm::vec3 size = mesh->bounds().size();
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(size[k], c.size[k], 1e-4f);
+        } else {
+            EXPECT_FALSE(mesh);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

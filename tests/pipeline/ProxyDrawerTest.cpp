@@ -7,7 +7,10 @@
 
 #include "PipelineFixture.h"
 #include "showroom/car_rp/DrawerOverlay.h"
+#include "platform/core/Player.h"
+#include "platform/core/Scene.h"
 #include "platform/render/CommandBuffer.h"
+#include "platform/render/Graphics.h"
 #include "showroom/xrp/MeshRenderDrawer.h"
 #include "showroom/xrp/RenderProxy.h"
 #include "showroom/xrp/RenderProxyMgr.h"
@@ -252,6 +255,18 @@ TEST_F(MeshDrawers, MissingTransformsAndDisabledAssetsAreSkipped) {
     frame(0.1f);
     Names drawn = drawnIn("Draw Opaque");
     EXPECT_EQ(drawn, (Names{"CubeMat", "Second"})) << dump();
+}
+
+TEST_F(MeshDrawers, WithoutARendererTheDrawsOfEarlierFramesAreDropped) {
+    // A scene stepped with no device attached: nothing empties the list after a frame.
+    Platform::Scene headless;
+    Platform::Player player(headless);
+    auto* d = headless.createObject("Drawer")->addComponent<XRP::MeshRenderDrawer>();
+    d->transforms.emplace_back(&headless.createObject("At")->transform());
+    d->meshRenderAssets = {meshAsset(0, 1)};
+    for (int i = 0; i < 5; ++i) player.step(0.1f);
+    EXPECT_EQ(Platform::Graphics::drawList().size(), 1u) << "only this frame's draw";
+    Platform::Graphics::drawList().clear();
 }
 
 TEST_F(MeshDrawers, EnlargedBoundsAtStart) {
