@@ -87,7 +87,7 @@ uniform vec4 SH5;
 uniform vec4 SH6;
 uniform vec4 SH9;
 uniform vec4 SH10;
-// Prefiltered environment: mip m holds perceptual roughness m / (mip count - 1).
+// Prefiltered environment: mip m holds perceptual roughness m / (the level 8 texels across).
 uniform samplerCube _ReflMapDefault;
 
 const float PI = 3.14159265359;
@@ -112,8 +112,9 @@ vec3 ambientLight(vec3 n) {
 
 // The environment around direction r, blurred for perceptual roughness pr.
 vec3 environment(vec3 r, float pr) {
-    float lastMip = floor(log2(float(max(textureSize(_ReflMapDefault, 0).x, 1))));
-    return textureLod(_ReflMapDefault, r, pr * lastMip).rgb;
+    // Roughness 1 is the level 8 texels across (the reflection filter's rule).
+    float levels = floor(log2(float(max(textureSize(_ReflMapDefault, 0).x, 1))));
+    return textureLod(_ReflMapDefault, r, pr * (levels > 3.0 ? levels - 3.0 : levels)).rgb;
 }
 
 // Split-sum environment BRDF (scale and bias of f0) for perceptual roughness pr: a polynomial in pr and
