@@ -7,6 +7,7 @@
     {"name": "_MainTex_UVX", "type": "Vector", "default": [1, 0, 0, 0]},
     {"name": "_MainTex_UVY", "type": "Vector", "default": [0, 1, 0, 0]},
     {"name": "_Smoothness", "type": "Float", "default": 0.97},
+    {"name": "_Transmission", "type": "Float", "default": 0.0},
     {"name": "_ReflIntensity", "type": "Float", "default": 1.0},
     {"name": "_ReflMapGlass", "type": "Cubemap", "default": "black"},
     {"name": "Highlight", "type": "Int", "default": 0},
@@ -56,8 +57,11 @@ void main() {
 @@ frag
 // Tinted car glass, drawn from both sides with premultiplied alpha: the tint lets `_Color.a` of the
 // scene behind through dimmed, while the reflections of the glass map and the light add on top and
-// cover more of it at grazing angles.
+// cover more of it at grazing angles. Glass that transmits (`_Transmission` 1) scatters no light of its
+// own: the blend dims what is behind by the tint's grey level, and only the tint's hue (its colour above
+// that grey) is added, lit, so that a neutral window stays clear and a red lens still reads red.
 uniform vec4 _Color;
+uniform float _Transmission;
 // Base colour (livery, print) times _Color: its uv is (dot(UVX.xyz, (u, v, 1)), dot(UVY.xyz, (u, v, 1))).
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_UVX;
@@ -186,11 +190,12 @@ void main() {
     float nl = saturate(dot(n, l));
     float fresnel = fresnelSchlick(vec3(0.04), nv).x;
     vec4 printed = _Color * texture(_MainTex, vec2(dot(_MainTex_UVX.xyz, vec3(v_uv, 1.0)), dot(_MainTex_UVY.xyz, vec3(v_uv, 1.0))));
-    vec3 tint = printed.rgb * (ambientLight(n) + nl * _LightColor0.rgb);
     vec3 reflected = environment(reflect(-v, n), pr) * environmentBRDF(vec3(0.04), pr, nv) * _ReflIntensity +
                      fresnelSchlick(vec3(0.04), saturate(dot(v, h))) * specularGGX(saturate(dot(n, h)), nv, nl, alphaOf(pr)) *
                      PI * nl * _LightColor0.rgb;
     float alpha = mix(printed.a, 1.0, fresnel);
-    vec3 color = applyHighlight(tint * printed.a * (1.0 - fresnel) + reflected, nv);
+    vec3 hue = max(printed.rgb - vec3(dot(printed.rgb, vec3(0.2126, 0.7152, 0.0722))), 0.0);
+    vec3 scattered = mix(printed.rgb * printed.a, hue, saturate(_Transmission));
+    vec3 color = applyHighlight((ambientLight(n) + nl * _LightColor0.rgb) * scattered * (1.0 - fresnel) + reflected, nv);
     fragColor = vec4(color, Highlight > 0 ? max(alpha, _HighlightColor.a) : alpha);
 }
