@@ -66,6 +66,8 @@ struct Mapper {
         const float alpha = std::clamp(blended * (1.0f - through), 0.0f, 1.0f);
         entry["colors"]["_Color"] = rgba({glm::vec3(m.baseColor), alpha});
         entry["floats"]["_Smoothness"] = 1.0f - m.roughness;
+        // Transmitted light only tints what is behind; a blended layer scatters light of its own.
+        if (m.transmission > 0.0f) entry["floats"]["_Transmission"] = std::clamp(m.transmission, 0.0f, 1.0f);
         bind(m.baseColorTexture, "_MainTex", false, "base colour");
         for (const auto& [slot, role] : {std::pair{&m.metallicRoughnessTexture, "metallic-roughness"}, std::pair{&m.normalTexture, "normal"},
                                          std::pair{&m.occlusionTexture, "occlusion"}, std::pair{&m.emissiveTexture, "emissive"}})

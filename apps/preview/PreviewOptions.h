@@ -2,9 +2,11 @@
 // What `showroom-run preview` is asked to do (its command line: apps/showroom-run/RunCommandLine.h).
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 namespace Showroom::Preview {
 
@@ -17,6 +19,8 @@ struct PreviewOptions {
     bool orbit = false;
     // The effect stack content/assets/<fx>.json, or "none".
     std::string fx = "fxDefault";
+    // A flat linear colour behind the car instead of the scene's backdrop (for side-by-side comparisons).
+    std::optional<glm::vec3> backdrop;
     std::filesystem::path out = "frames";
 };
 

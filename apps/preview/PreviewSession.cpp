@@ -224,6 +224,16 @@ void PreviewSession::setPreset(const XInput::CamPreset& preset) { camController(
 
 void PreviewSession::setYaw(float yaw) { camController().startCustomYawTarget(yaw, false); }
 
+void PreviewSession::showFlatBackdrop(const glm::vec3& colour) {
+    auto* car = module_.running() ? loader().goCar() : nullptr;
+    for (auto* renderer : Platform::MeshRenderer::all()) {
+        if (!car || !renderer->sceneObject()->transform().isChildOf(&car->transform())) renderer->setEnabled(false);
+    }
+    camera().setClearFlags(Platform::CameraClearFlags::SolidColor);
+    camera().setBackgroundColor(Platform::Color(colour.r, colour.g, colour.b, 1.0f));
+    CarRP::CarPipeline::startRender(2.0f);
+}
+
 bool PreviewSession::saveFrame(const fs::path& path, std::string& error) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);

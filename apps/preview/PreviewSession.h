@@ -80,6 +80,9 @@ public:
     void setPreset(const XInput::CamPreset& preset);
     // Turns the camera to `yaw` degrees about the car at once.
     void setYaw(float yaw);
+    // Shows only the car, over a flat linear colour: the scene's own drawn objects and sky are left out
+    // (its light stays).
+    void showFlatBackdrop(const glm::vec3& colour);
 
     // Writes the screen as it stands after the last frame to `path` (folders are made).
     bool saveFrame(const std::filesystem::path& path, std::string& error);

@@ -29,6 +29,12 @@ std::optional<int> parseRunCommandLine(int argc, const char* const* argv, RunCom
             });
             return plain ? std::string() : "expected an effect stack name such as fxDefault, or none, not '" + fx + "'";
         });
+    preview->add_option_function<std::vector<float>>(
+               "--backdrop", [&p](const std::vector<float>& c) { p.backdrop = glm::vec3(c[0], c[1], c[2]); },
+               "a flat linear colour R,G,B behind the car instead of the scene (for comparisons)")
+        ->delimiter(',')
+        ->expected(3)
+        ->check(CLI::Range(0.0f, 1.0f));
     std::string outFolder = p.out.string();
     preview->add_option("--out", outFolder, "the folder of the frames (default frames)")->check([](const std::string& folder) {
         return folder.empty() ? std::string("needs a folder") : std::string();

@@ -62,6 +62,7 @@ int preview(const PreviewOptions& options) {
         std::cerr << "showroom-run: " << error << "\n";
         return 1;
     }
+    if (options.backdrop) session.showFlatBackdrop(*options.backdrop);
     // The reflection refresh is spread over frames; the first PNG waits for it.
     if (!session.settle(frameTime)) std::cerr << "showroom-run: the reflection refresh did not finish; writing the frames anyway\n";
 

@@ -34,13 +34,15 @@ def run_ours(args, out_dir):
     # A settings folder of its own: the application keeps its last scene in the user's data folder, and the
     # car should stand in the default scene whatever ran before.
     data = tempfile.mkdtemp(prefix="compare-data-")
-    env = dict(os.environ, SHOWROOM_CONTENT_DIR=str(ROOT / "content"), XDG_DATA_HOME=data)
+    env = dict(os.environ, SHOWROOM_CONTENT_DIR=str(args.content.resolve()), XDG_DATA_HOME=data)
     if args.bundles:
         env["SHOWROOM_BUNDLE_DIR"] = str(args.bundles.resolve())
     cmd = [str(args.build / "apps" / "showroom-run"), "preview", "--car", args.car, "--size", f"{args.width}x{args.height}",
            "--frames", "1", "--out", str(out_dir)]
     if args.fx:
         cmd += ["--fx", args.fx]
+    if args.backdrop != "scene":
+        cmd += ["--backdrop", args.backdrop]
     text = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=600).stdout
     shutil.rmtree(data, ignore_errors=True)
     cam = light = None
@@ -142,6 +144,15 @@ def run_page(args, page, query, files):
     return answer
 
 
+def shown_backdrop(frame_png):
+    """The backdrop as our frame shows it (display sRGB, 0..1, after tone mapping and grading): the median of the
+    top rows' middle half, where no car stands and the vignette is faint. The references clear to it, so that
+    every side shows the same colour around and through the car."""
+    top = metrics.load_rgb(frame_png)
+    h, w = top.shape[:2]
+    return np.median(top[: max(2, h // 60), w // 4: 3 * w // 4].reshape(-1, 3), axis=0)
+
+
 def save_png(data_url, path):
     path.write_bytes(base64.b64decode(data_url.split(",", 1)[1]))
     return path
@@ -151,10 +162,14 @@ def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--build", type=Path, default=ROOT / "build" / "release", help="build folder with showroom-run")
     p.add_argument("--car", default="DemoSedan", help="built-in bundle the runner loads")
+    p.add_argument("--content", type=Path, default=ROOT / "content", help="content folder of our side (shaders, scenes)")
     p.add_argument("--bundles", type=Path, help="folder of bundles the runner loads the car from (default: the built-in ones)")
     p.add_argument("--gltf", type=Path, help="glTF car for the references (default: the car from the demo-car generator)")
     p.add_argument("--hdr", type=Path, help="equirectangular .hdr environment (default: the demo car's sky)")
     p.add_argument("--fx", help="effect stack of our side (showroom-run preview --fx)")
+    p.add_argument("--backdrop", default="0.2159,0.2159,0.2159",
+                   help="flat linear colour R,G,B behind the car on every side (default a mid grey), or 'scene': our "
+                        "side shows the application's scene, the references the panorama")
     p.add_argument("--tonemap", default="neutral", choices=["neutral", "aces", "none"], help="the sample viewer's tone mapping")
     p.add_argument("--env-rotation", type=float, default=0.0,
                    help="the sample viewer's environmentRotation that lines its panorama up with ours (degrees)")
@@ -192,11 +207,12 @@ def main():
     lit_gltf(car_dir / gltf_path.name, light, lit, hidden_nodes(car_dir / (gltf_path.stem + ".json")))
     eye = f"{-cam[0]},{cam[1]},{cam[2]}"  # glTF's X is our -X
     target = f"{-cam[3]},{cam[4]},{cam[5]}"
+    backdrop = "" if args.backdrop == "scene" else "&backdrop=" + ",".join(f"{v:.4f}" for v in shown_backdrop(ours))
     common = f"width={args.width}&height={args.height}&gltf=/car/{lit.name}&hdr=/car/{hdr_path.name}&eye={eye}&target={target}&fov={cam[6]}"
     if args.reuse and (args.out / "sampleviewer.png").exists() and (args.out / "three.png").exists():
         sv = {"renderer": "(earlier run)", "samples": "?"}
     else:
-        sv = run_page(args, "sampleviewer.html", common + f"&sheenLut=/car/{sheen.name}&tonemap={args.tonemap}"
+        sv = run_page(args, "sampleviewer.html", common + backdrop + f"&sheenLut=/car/{sheen.name}&tonemap={args.tonemap}"
                       f"&envRotation={args.env_rotation}", car_dir)
         save_png(sv["png"], args.out / "sampleviewer.png")
         save_png(sv["mask"], args.out / "mask.png")
@@ -205,7 +221,7 @@ def main():
         marked = run_page(args, "sampleviewer.html", common.replace(lit.name, glass.name) + f"&sheenLut=/car/{sheen.name}"
                           f"&tonemap=none&envRotation={args.env_rotation}", car_dir)
         save_png(marked["mask"], args.out / "glass.png")
-        three = run_page(args, "three.html", common + f"&frames=1&envRotY={args.three_env_rotation}", car_dir)
+        three = run_page(args, "three.html", common + backdrop + f"&frames=1&envRotY={args.three_env_rotation}", car_dir)
         save_png(three["png"], args.out / "three.png")
     sv_png, mask_png, three_png = args.out / "sampleviewer.png", args.out / "mask.png", args.out / "three.png"
 
@@ -216,6 +232,7 @@ def main():
     de_ours, ss_ours, map_ours = metrics.compare(a, b, mask)
     de_three, ss_three, _ = metrics.compare(c, b, mask)
     de_ot, ss_ot, _ = metrics.compare(a, c, mask)
+    print(f"backdrop: {'each its own (our scene, the panorama)' if args.backdrop == 'scene' else backdrop[10:] + ' (sRGB) on every side'}")
     print(f"size {args.width}x{args.height}, car {args.car}, {int(mask.sum())} car pixels; sample viewer on "
           f"'{sv['renderer']}' ({sv['samples']} samples), tone mapping {args.tonemap}; ours with fx "
           f"{args.fx or '(default)'}")

@@ -7,6 +7,7 @@
     {"name": "_MainTex_UVX", "type": "Vector", "default": [1, 0, 0, 0]},
     {"name": "_MainTex_UVY", "type": "Vector", "default": [0, 1, 0, 0]},
     {"name": "_Smoothness", "type": "Float", "default": 0.97},
+    {"name": "_Transmission", "type": "Float", "default": 0.0},
     {"name": "_ReflIntensity", "type": "Float", "default": 1.0},
     {"name": "_ReflMapGlass", "type": "Cubemap", "default": "black"},
     {"name": "Highlight", "type": "Int", "default": 0},
@@ -56,8 +57,11 @@ void main() {
 @@ frag
 // Tinted car glass, drawn from both sides with premultiplied alpha: the tint lets `_Color.a` of the
 // scene behind through dimmed, while the reflections of the glass map and the light add on top and
-// cover more of it at grazing angles.
+// cover more of it at grazing angles. Glass that transmits (`_Transmission` 1) scatters no light of its
+// own: the blend dims what is behind by the tint's grey level, and only the tint's hue (its colour above
+// that grey) is added, lit, so that a neutral window stays clear and a red lens still reads red.
 uniform vec4 _Color;
+uniform float _Transmission;
 // Base colour (livery, print) times _Color: its uv is (dot(UVX.xyz, (u, v, 1)), dot(UVY.xyz, (u, v, 1))).
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_UVX;
@@ -89,7 +93,7 @@ uniform vec4 SH5;
 uniform vec4 SH6;
 uniform vec4 SH9;
 uniform vec4 SH10;
-// Prefiltered environment: mip m holds perceptual roughness m / (mip count - 1).
+// Prefiltered environment: mip m holds perceptual roughness m / (the level 8 texels across).
 uniform samplerCube _ReflMapGlass;
 
 const float PI = 3.14159265359;
@@ -114,17 +118,22 @@ vec3 ambientLight(vec3 n) {
 
 // The environment around direction r, blurred for perceptual roughness pr.
 vec3 environment(vec3 r, float pr) {
-    float lastMip = floor(log2(float(max(textureSize(_ReflMapGlass, 0).x, 1))));
-    return textureLod(_ReflMapGlass, r, pr * lastMip).rgb;
+    // Roughness 1 is the level 8 texels across (the reflection filter's rule).
+    float levels = floor(log2(float(max(textureSize(_ReflMapGlass, 0).x, 1))));
+    return textureLod(_ReflMapGlass, r, pr * (levels > 3.0 ? levels - 3.0 : levels)).rgb;
 }
 
-// Split-sum environment BRDF, analytic fit for perceptual roughness pr.
+// Split-sum environment BRDF (scale and bias of f0) for perceptual roughness pr: a polynomial in pr and
+// sqrt(nv) fitted to the integral of GGX with the height-correlated Smith visibility (within 0.03 for
+// nv above 0.3; grazing angles are weighted less, as they cover few pixels).
 vec3 environmentBRDF(vec3 f0, float pr, float nv) {
-    const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
-    const vec4 c1 = vec4(1.0, 0.0425, 1.04, -0.04);
-    vec4 r = pr * c0 + c1;
-    float a004 = min(r.x * r.x, exp2(-9.28 * nv)) * r.x + r.y;
-    vec2 ab = vec2(-1.04, 1.04) * a004 + r.zw;
+    float s = sqrt(saturate(nv));
+    vec2 c0 = vec2(-0.4637, 1.4918) + s * (vec2(2.6018, -2.7534) + s * (vec2(1.6707, -1.2005) + s * (vec2(-5.0346, 4.5495) + s * (vec2(2.2030, -2.0791)))));
+    vec2 c1 = vec2(2.4650, -2.9587) + s * (vec2(-9.2321, 8.8938) + s * (vec2(8.8031, -7.7481) + s * (vec2(-1.8832, 1.7538))));
+    vec2 c2 = vec2(1.7527, 0.1454) + s * (vec2(0.9176, -2.1121) + s * (vec2(-2.0672, 2.0416)));
+    vec2 c3 = vec2(-3.7194, 0.8698) + s * (vec2(0.4415, -0.8532));
+    vec2 c4 = vec2(1.8453, -0.0428);
+    vec2 ab = clamp(c0 + pr * (c1 + pr * (c2 + pr * (c3 + pr * c4))), 0.0, 1.0);
     return f0 * ab.x + ab.y;
 }
 
@@ -181,11 +190,12 @@ void main() {
     float nl = saturate(dot(n, l));
     float fresnel = fresnelSchlick(vec3(0.04), nv).x;
     vec4 printed = _Color * texture(_MainTex, vec2(dot(_MainTex_UVX.xyz, vec3(v_uv, 1.0)), dot(_MainTex_UVY.xyz, vec3(v_uv, 1.0))));
-    vec3 tint = printed.rgb * (ambientLight(n) + nl * _LightColor0.rgb);
     vec3 reflected = environment(reflect(-v, n), pr) * environmentBRDF(vec3(0.04), pr, nv) * _ReflIntensity +
                      fresnelSchlick(vec3(0.04), saturate(dot(v, h))) * specularGGX(saturate(dot(n, h)), nv, nl, alphaOf(pr)) *
                      PI * nl * _LightColor0.rgb;
     float alpha = mix(printed.a, 1.0, fresnel);
-    vec3 color = applyHighlight(tint * printed.a * (1.0 - fresnel) + reflected, nv);
+    vec3 hue = max(printed.rgb - vec3(dot(printed.rgb, vec3(0.2126, 0.7152, 0.0722))), 0.0);
+    vec3 scattered = mix(printed.rgb * printed.a, hue, saturate(_Transmission));
+    vec3 color = applyHighlight((ambientLight(n) + nl * _LightColor0.rgb) * scattered * (1.0 - fresnel) + reflected, nv);
     fragColor = vec4(color, Highlight > 0 ? max(alpha, _HighlightColor.a) : alpha);
 }

@@ -95,7 +95,7 @@ uniform vec4 SH5;
 uniform vec4 SH6;
 uniform vec4 SH9;
 uniform vec4 SH10;
-// Prefiltered environment: mip m holds perceptual roughness m / (mip count - 1).
+// Prefiltered environment: mip m holds perceptual roughness m / (the level 8 texels across).
 uniform samplerCube _ReflMapDefault;
 
 const float PI = 3.14159265359;
@@ -120,17 +120,22 @@ vec3 ambientLight(vec3 n) {
 
 // The environment around direction r, blurred for perceptual roughness pr.
 vec3 environment(vec3 r, float pr) {
-    float lastMip = floor(log2(float(max(textureSize(_ReflMapDefault, 0).x, 1))));
-    return textureLod(_ReflMapDefault, r, pr * lastMip).rgb;
+    // Roughness 1 is the level 8 texels across (the reflection filter's rule).
+    float levels = floor(log2(float(max(textureSize(_ReflMapDefault, 0).x, 1))));
+    return textureLod(_ReflMapDefault, r, pr * (levels > 3.0 ? levels - 3.0 : levels)).rgb;
 }
 
-// Split-sum environment BRDF, analytic fit for perceptual roughness pr.
+// Split-sum environment BRDF (scale and bias of f0) for perceptual roughness pr: a polynomial in pr and
+// sqrt(nv) fitted to the integral of GGX with the height-correlated Smith visibility (within 0.03 for
+// nv above 0.3; grazing angles are weighted less, as they cover few pixels).
 vec3 environmentBRDF(vec3 f0, float pr, float nv) {
-    const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
-    const vec4 c1 = vec4(1.0, 0.0425, 1.04, -0.04);
-    vec4 r = pr * c0 + c1;
-    float a004 = min(r.x * r.x, exp2(-9.28 * nv)) * r.x + r.y;
-    vec2 ab = vec2(-1.04, 1.04) * a004 + r.zw;
+    float s = sqrt(saturate(nv));
+    vec2 c0 = vec2(-0.4637, 1.4918) + s * (vec2(2.6018, -2.7534) + s * (vec2(1.6707, -1.2005) + s * (vec2(-5.0346, 4.5495) + s * (vec2(2.2030, -2.0791)))));
+    vec2 c1 = vec2(2.4650, -2.9587) + s * (vec2(-9.2321, 8.8938) + s * (vec2(8.8031, -7.7481) + s * (vec2(-1.8832, 1.7538))));
+    vec2 c2 = vec2(1.7527, 0.1454) + s * (vec2(0.9176, -2.1121) + s * (vec2(-2.0672, 2.0416)));
+    vec2 c3 = vec2(-3.7194, 0.8698) + s * (vec2(0.4415, -0.8532));
+    vec2 c4 = vec2(1.8453, -0.0428);
+    vec2 ab = clamp(c0 + pr * (c1 + pr * (c2 + pr * (c3 + pr * c4))), 0.0, 1.0);
     return f0 * ab.x + ab.y;
 }
 

@@ -21,7 +21,7 @@
 @@ filter
 // Specular prefilter of an environment for reflection maps (split-sum, view = normal = reflection):
 // texel n of mip level m holds the GGX-weighted average of the source around n, with perceptual
-// roughness m / (mip count - 1), so mip 0 is the source itself and the last level the roughest.
+// roughness m / roughestMip (the level 8 texels across), so mip 0 is the source itself.
 // Source and target have the same size. Passes 0-5 write one cube face each (the face's number is the
 // pass), in the device's cube convention; pass 6 writes an octahedral map, pass 7 its mirrored
 // (upper-hemisphere) variant, both from a full octahedral source in "_MainTex".
@@ -102,8 +102,16 @@ float distributionGGX(float nDotH, float a) {
     return a2 / (PI * d * d);
 }
 
+// The level of roughness 1: the one whose faces are 8 texels across (the last on smaller targets), so that
+// the roughest reflections keep the environment's broad up-down and side-to-side changes; the levels
+// below it hold roughness 1 too. The car shaders read the levels with the same rule.
+float roughestMip(float size) {
+    float levels = floor(log2(size));
+    return levels > 3.0 ? levels - 3.0 : levels;
+}
+
 float roughnessOf(float size) {
-    float last = floor(log2(size));
+    float last = roughestMip(size);
     return last > 0.0 ? clamp(float(mipmap) / last, 0.0, 1.0) : 0.0;
 }
 

@@ -62,6 +62,9 @@ TEST(RunArguments, BadOnesAreRefusedWithTheReason) {
         {{"preview", "--car", "A", "--frames", "1000001"}, "--frames"},
         {{"preview", "--car", "A", "--fx", "../x"}, "expected an effect stack name"},
         {{"preview", "--car", "A", "--out="}, "--out"},
+        {{"preview", "--car", "A", "--backdrop", "0.5,0.5"}, "--backdrop"},
+        {{"preview", "--car", "A", "--backdrop", "0.5,0.5,1.5"}, "--backdrop"},
+        {{"preview", "--car", "A", "--backdrop", "grey"}, "--backdrop"},
         {{"script"}, "FILE is required"},
         {{"script", "a.txt", "b.txt"}, "b.txt"},
         {{"script", "a.txt", "--record="}, "--record"},
@@ -88,11 +91,14 @@ TEST(RunArguments, DefaultsWithOnlyTheCar) {
     EXPECT_FALSE(p.line.preview.orbit);
     EXPECT_EQ(p.line.preview.fx, "fxDefault");
     EXPECT_EQ(p.line.preview.out, std::filesystem::path("frames"));
+    EXPECT_FALSE(p.line.preview.backdrop);
 }
 
 TEST(RunArguments, EveryFlagInBothSpellings) {
-    const auto spaced = parse({"preview", "--frames", "36", "--car", "DemoSedan", "--size", "320x180", "--orbit", "--out", "/tmp/f", "--fx", "none"});
-    const auto joined = parse({"preview", "--frames=36", "--car=DemoSedan", "--size=320x180", "--orbit", "--out=/tmp/f", "--fx=none"});
+    const auto spaced = parse({"preview", "--frames", "36", "--car", "DemoSedan", "--size", "320x180", "--orbit", "--out", "/tmp/f", "--fx", "none",
+                               "--backdrop", "0.25,0.5,1"});
+    const auto joined = parse({"preview", "--frames=36", "--car=DemoSedan", "--size=320x180", "--orbit", "--out=/tmp/f", "--fx=none",
+                               "--backdrop=0.25,0.5,1"});
     for (const auto* p : {&spaced, &joined}) {
         ASSERT_FALSE(p->code) << p->err;
         EXPECT_EQ(p->line.preview.car, "DemoSedan");
@@ -101,6 +107,7 @@ TEST(RunArguments, EveryFlagInBothSpellings) {
         EXPECT_TRUE(p->line.preview.orbit);
         EXPECT_EQ(p->line.preview.fx, "none");
         EXPECT_EQ(p->line.preview.out, std::filesystem::path("/tmp/f"));
+        EXPECT_EQ(p->line.preview.backdrop, glm::vec3(0.25f, 0.5f, 1.0f));
     }
     const auto script = parse({"script", "tour.txt", "--size=16x8192", "--record", "r.txt"});
     ASSERT_FALSE(script.code) << script.err;

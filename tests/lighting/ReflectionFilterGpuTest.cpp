@@ -150,12 +150,17 @@ TEST_F(ReflectionFilterGpuTest, EachMipIsBlurrierAndMipZeroIsTheSource) {
         RecordProperty("spread_mip" + std::to_string(mip), std::to_string(levels[mip].spread()));
     }
     EXPECT_LT(levels[0].spread(), 1e-4) << "mip 0 keeps the energy on its face";
-    // Faces of one texel hold only their centre's value, which a solid-angle sum cannot compare with
-    // finer levels; the last level is checked against the roughest lobe below instead.
-    for (int mip = 1; mip < mips - 1; ++mip) {
+    // Roughness 1 is the level whose faces are 8 texels across (mip 2 of 32); the smaller levels hold
+    // roughness 1 as well, so they spread no less. Faces of one texel hold only their centre's value,
+    // which a solid-angle sum cannot compare with finer levels; the last level is checked against the
+    // roughest lobe below instead.
+    constexpr int roughest = 2;
+    for (int mip = 1; mip <= roughest; ++mip) {
         EXPECT_GT(levels[mip].spread(), levels[mip - 1].spread()) << "mip " << mip;
         EXPECT_GT(levels[mip].meanAngle, levels[mip - 1].meanAngle) << "mip " << mip;
     }
+    for (int mip = roughest + 1; mip < mips - 1; ++mip)
+        EXPECT_GT(levels[mip].spread(), 0.9 * levels[roughest].spread()) << "mip " << mip;
     for (int mip = 1; mip < mips; ++mip) EXPECT_NEAR(levels[mip].total / levels[0].total, 1.0, 0.05) << "mip " << mip;
 
     // At roughness 1 (GGX alpha 1, view = normal) the reflected directions spread evenly over the

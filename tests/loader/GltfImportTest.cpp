@@ -108,7 +108,10 @@ TEST_F(GltfImportTest, MaterialsBecomeCarShadersByTheGltfRules) {
              EXPECT_FALSE(e.contains("keywords"));
          }},
         {"BLEND: glass, its opacity the base alpha", {{"pbrMetallicRoughness", pbr}, {"alphaMode", "BLEND"}}, kGlassShader,
-         [](const Json& e, const auto&) { EXPECT_FLOAT_EQ(e["colors"]["_Color"][3].get<float>(), 0.4f); }},
+         [](const Json& e, const auto&) {
+             EXPECT_FLOAT_EQ(e["colors"]["_Color"][3].get<float>(), 0.4f);
+             EXPECT_FALSE(e["floats"].contains("_Transmission"));
+         }},
         {"MASK: the cut-off", {{"pbrMetallicRoughness", pbr}, {"alphaMode", "MASK"}, {"alphaCutoff", 0.25}}, kStandardShader,
          [](const Json& e, const auto&) {
              EXPECT_EQ(e["keywords"], Json({"ALPHATEST_ON"}));
@@ -121,6 +124,7 @@ TEST_F(GltfImportTest, MaterialsBecomeCarShadersByTheGltfRules) {
          [](const Json& e, const auto&) {
              EXPECT_NEAR(e["colors"]["_Color"][3].get<float>(), 0.0f, 1e-5f);
              EXPECT_FLOAT_EQ(e["floats"]["_Smoothness"].get<float>(), 0.95f);
+             EXPECT_FLOAT_EQ(e["floats"]["_Transmission"].get<float>(), 1.0f);
          }},
         {"red transmission: the lens dims and tints what is behind",
          {{"extensions", {{"KHR_materials_transmission", {{"transmissionFactor", 1.0}}}, {"KHR_materials_ior", {{"ior", 1.33}}}}},
