@@ -30,8 +30,11 @@ const char* const kDoors[] = {"LF", "LB", "RF", "RB"};
 // Order of the four wheels of a design.
 const char* const kWheels[] = {"LB", "LF", "RB", "RF"};
 // The one child of the car's root that holds every part of the car, so that moving it (the drive-in) moves
-// the whole car.
+// the whole car. The car's frame has its front along +X and its left along +Z: the root is turned a quarter
+// round so that the car still faces +Z in the scene, and this node turns the model (front +Z, left -X)
+// back into it.
 const char* const kBodyNode = "CarBody";
+const float kBodyTurn = 90.0f;
 
 // Bundles hold PNG and Radiance HDR images only, the two the loader decodes. Any other format an author
 // uses (JPEG, ...) is decoded here, from a trusted local file, and packed as PNG. False with `why` when the
@@ -320,11 +323,11 @@ struct Packer {
     std::set<int> mirroredNodes;
     std::set<int> mirroredMeshes;
 
-    bool vec3(const Json& j, const char* key, glm::vec3& out) {
+    bool vec3(const Json& j, const char* key, glm::vec3& out, const std::string& where = "fix/") {
         auto it = j.find(key);
         if (it == j.end()) return true;
         if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
-            return fail(std::string("fix/") + key, "expected three numbers");
+            return fail(where + key, "expected three numbers");
         out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
         return true;
     }
@@ -484,8 +487,14 @@ struct Packer {
                         report.push_back("lamp material '" + light["mat"]["asset"].get<std::string>() + "': EMISSION on, the car switches it");
                     }
                 }
-        for (const char* key : {"posCharger", "scaleSentryMode"})
-            if (d.contains(key)) controllerFields[key] = d[key];
+        if (d.contains("scaleSentryMode")) controllerFields["scaleSentryMode"] = d["scaleSentryMode"];
+        // The charging port's place is given in the model's axes and read in the car's frame.
+        if (d.contains("posCharger")) {
+            glm::vec3 port(0.0f);
+            if (!vec3(d, "posCharger", port, "")) return false;
+            port = Platform::eulerToQuat({0.0f, kBodyTurn, 0.0f}) * port;
+            controllerFields["posCharger"] = {port.x, port.y, port.z};
+        }
 
         // Extras: components on the root with their fields as given, node and material names translated.
         Json components = Json::array({{{"type", "CarController"}, {"fields", controller}}});
@@ -581,8 +590,13 @@ struct Packer {
                              std::to_string(triangles.size() / 3) + " triangles into " + std::to_string(area.width) + " x " +
                              std::to_string(area.height) + " texels");
         }
-        const Json body = {{"name", kBodyNode}, {"children", kids}};
-        const Json prefab = {{"root", {{"name", carName}, {"components", components}, {"children", Json::array({body})}}}};
+        const auto turned = [](float degrees) {
+            const glm::quat q = Platform::eulerToQuat({0.0f, degrees, 0.0f});
+            return Json{{"localPosition", {0, 0, 0}}, {"localRotation", {q.x, q.y, q.z, q.w}}, {"localScale", {1, 1, 1}}};
+        };
+        const Json body = {{"name", kBodyNode}, {"transform", turned(kBodyTurn)}, {"children", kids}};
+        const Json prefab = {
+            {"root", {{"name", carName}, {"transform", turned(-kBodyTurn)}, {"components", components}, {"children", Json::array({body})}}}};
 
         // Every asset of a bundle needs its own name: the loader finds them by name.
         std::set<std::string> names = {carName, carName + "Version", carName + "Preset", carName + "Controller", carName + "Shadow",

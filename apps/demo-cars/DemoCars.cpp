@@ -504,7 +504,7 @@ void buildCar(const DemoCar& car, const std::string& plateAtlas, Writer& w, Json
          {"lights", Json::array({{{"material", "HeadLight"}, {"colorOff", {0, 0, 0, 1}}, {"colorOn", {4, 4, 3.6, 1}}},
                                  {{"material", "TailLight"}, {"colorOff", {0.02, 0, 0, 1}}, {"colorOn", {3, 0, 0, 1}}}})},
          {"lightFlashes", Json::array({{{"material", "Indicator"}, {"colorOff", {0, 0, 0, 1}}, {"colorOn", {1.5, 0.7, 0, 1}}}})},
-         {"posCharger", {chargerX, chargerY, chargerZ}},
+         {"posCharger", {std::abs(chargerX), chargerY, chargerZ}},
          {"scaleSentryMode", suv ? 1.2 : 1.0},
          {"extras", extras}};
 }

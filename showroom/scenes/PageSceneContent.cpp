@@ -97,6 +97,11 @@ std::shared_ptr<Platform::Mesh> cableMesh(float outward) {
     }
     indices.insert(indices.end(), {topFirst, topFirst + 2, topFirst + 1, topFirst + 1, topFirst + 2, topFirst + 3});
 
+    // Built with x across the car and z along it; the car root's frame has its front along +X and its
+    // left along +Z, so the cable turns a quarter round into it (across the car becomes Z, right -Z).
+    const auto toCarFrame = [](glm::vec3& v) { v = {v.z, v.y, -v.x}; };
+    for (auto& v : vertices) toCarFrame(v);
+    for (auto& n : normals) toCarFrame(n);
     auto mesh = std::make_shared<Platform::Mesh>(outward > 0.0f ? "ChargerCableR" : "ChargerCableL");
     mesh->setVertices(std::move(vertices));
     mesh->setNormals(std::move(normals));
@@ -177,7 +182,7 @@ std::optional<PageScenes> loadPageScenes(Platform::Scene& scene, const Platform:
         Common::Func::SetVisibility(&object->transform(), false);
         return renderer;
     };
-    // The car's right is +x: each cable leaves its port away from the car.
+    // Each cable leaves its port away from the car, to the car's right (R) or left (L).
     out.charger->chargerLineL = cable("ChargerLineL", -1.0f);
     out.charger->chargerLineR = cable("ChargerLineR", 1.0f);
 

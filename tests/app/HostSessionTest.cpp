@@ -63,8 +63,8 @@ TEST_F(HostSession, LoadShowDriveRemoveAndClear) {
     EXPECT_TRUE(loader->cache().versions("demosedan.ab").empty());
 }
 
-// The first car shown drives in: part-way through, every part keeps its place on the body, which is off
-// its place along the root's X axis, and the car arrives where it stands.
+// The first car shown drives in: half-way through, every part keeps its place on the body, the car is
+// behind its place along its own length, and it arrives where it stands.
 TEST_F(HostSession, TheWholeDemoSedanDrivesIn) {
     send("setAssetBundlePath", {server.origin() + "/Orvanta/AssetBundles/"});
     ASSERT_EQ(send("setCar", {std::string("DemoSedan")}), json(true, "setCar DemoSedan Success"));
@@ -87,9 +87,8 @@ TEST_F(HostSession, TheWholeDemoSedanDrivesIn) {
     for (int i = 0; i < 200 && anim.isPlaying() && anim.progress() < 0.4f; ++i) frame();
     ASSERT_TRUE(anim.isPlaying());
     const glm::vec3 shift = body->position() - bodyAtRest;
-    const glm::vec3 along = root->rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
-    EXPECT_LT(glm::dot(shift, along), -0.3f) << "the car comes from the negative side of its root's X axis";
-    EXPECT_LT(glm::length(shift - glm::dot(shift, along) * along), 1e-4f) << "along that axis alone";
+    EXPECT_LT(shift.z, -0.3f) << "the car comes from behind, along its length";
+    EXPECT_NEAR(shift.x, 0.0f, 1e-4f) << "not from the side";
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const glm::vec3 offset = parts[i]->position() - atRest[i] - shift;
         EXPECT_LT(glm::length(offset), 1e-3f) << parts[i]->sceneObject()->name() << " stays behind the body";

@@ -592,9 +592,10 @@ TEST_P(DemoCarTest, PartsStayOnTheCarInEveryStateOfItsExtras) {
 }
 
 // The drive-in moves the root's first child along the root's X axis and rolls the wheels by a negative
-// angle: every part of the car must hang under that child, and a negative roll must turn each wheel's
-// top forwards.
-TEST_P(DemoCarTest, TheWholeCarDrivesIn) {
+// angle: every part of the car must hang under that child, the child's X must be the car's length (front
+// forwards), and a negative roll must turn each wheel's top forwards.
+TEST_P(DemoCarTest, TheWholeCarDrivesInAlongItsLength) {
+    const auto& car = GetParam();
     Platform::Scene scene;
     auto* copy = placeCar(scene);
     ASSERT_TRUE(copy);
@@ -622,14 +623,26 @@ TEST_P(DemoCarTest, TheWholeCarDrivesIn) {
         EXPECT_TRUE(under(t)) << name << " stays behind when the body moves";
     }
 
-    // Where the drive-in starts: every part 3 m off its place, all by the same shift.
-    std::vector<glm::vec3> atRest;
-    for (const auto& part : parts) atRest.push_back(part.second->position());
+    // At rest the car faces +Z in the scene: its head lights lie ahead of its centre.
+    auto* head = scene.find(car.name + "/CarBody/HeadLights");
+    ASSERT_TRUE(head);
+    const glm::vec3 headAtRest = head->transform().position();
+    EXPECT_GT(headAtRest.z, 1.5f);
+    EXPECT_NEAR(headAtRest.x, 0.0f, 1e-4f);
+    // Where the drive-in starts: the whole car 3 m behind its place, not beside it.
     body->transform().setLocalPosition({-3.0f, 0.0f, 0.0f});
-    const glm::vec3 shift = copy->transform().rotation() * glm::vec3(-3.0f, 0.0f, 0.0f);
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        EXPECT_LT(glm::length(parts[i].second->position() - atRest[i] - shift), 1e-4f) << parts[i].first << " keeps its place on the body";
+    const glm::vec3 moved = head->transform().position() - headAtRest;
+    EXPECT_NEAR(moved.z, -3.0f, 1e-4f);
+    EXPECT_NEAR(moved.x, 0.0f, 1e-4f);
     body->transform().setLocalPosition(glm::vec3(0.0f));
+
+    // The charging cable stands at the port: posCharger in the car's frame, the left port its mirror.
+    ASSERT_TRUE(controller->presetCarController);
+    glm::vec3 port = controller->presetCarController->posCharger;
+    if (car.chargerLeft) port.z = -port.z;
+    const Platform::Transform* flap = car.chargerLeft ? controller->chargerL.get() : controller->chargerR.get();
+    ASSERT_TRUE(flap);
+    EXPECT_LT(glm::length(copy->transform().transformPoint(port) - flap->position()), 0.05f) << "the cable at the charging port";
 
     // A negative roll turns the top of every wheel forwards (+Z), as a car driving forwards rolls them.
     controller->setWheelType(0, false);
