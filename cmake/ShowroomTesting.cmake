@@ -1,10 +1,11 @@
-# showroom_test(NAME LABEL <label> [CONCURRENCY] [GPU] SOURCES ... LIBS ... [ENVIRONMENT ...])
+# showroom_test(NAME LABEL <label> [CONCURRENCY] [GPU] [SERIAL] SOURCES ... LIBS ... [ENVIRONMENT ...])
 # Builds one GoogleTest executable and registers its cases with CTest under the subsystem label.
 # CONCURRENCY marks suites that the ThreadSanitizer build runs (label "concurrency").
 # GPU marks suites that draw on the GLES device, under one policy: label "gpu", Mesa's software
 # rasteriser (llvmpipe) whatever GPU the machine has, so that pictures and tolerances are the same on
 # every machine, and no display from the environment (window suites start their own Xvfb). They link
 # expectPixel (tests/support/ExpectPixel.h).
+# SERIAL runs each case alone (a case that compares a live session's timing with its replay).
 # ENVIRONMENT adds entries of CTest's ENVIRONMENT_MODIFICATION ("NAME=set:value").
 add_custom_target(concurrency_tests)
 
@@ -31,7 +32,7 @@ endfunction()
 
 function(showroom_test name)
   # PARSE_ARGV keeps a quoted list of labels ("pipeline;gpu") as the one value of LABEL.
-  cmake_parse_arguments(PARSE_ARGV 1 T "CONCURRENCY;GPU" "LABEL" "SOURCES;LIBS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 T "CONCURRENCY;GPU;SERIAL" "LABEL" "SOURCES;LIBS;ENVIRONMENT")
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock showroom_warnings)
   # The shared helpers and the base fixture (tests/support) are included by file name.
@@ -56,13 +57,17 @@ function(showroom_test name)
     DISCOVERY_TIMEOUT 120)
   # Each case gets its own data and cache folders (see showroom_test_home), set per case by the script.
   list(APPEND environment "XDG_DATA_HOME=set:${SHOWROOM_TEST_HOME}/\${id}/data" "XDG_CACHE_HOME=set:${SHOWROOM_TEST_HOME}/\${id}/cache")
+  set(serial "")
+  if(T_SERIAL)
+    set(serial " RUN_SERIAL TRUE")
+  endif()
   set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
   file(WRITE ${label_script}
     "if(DEFINED ${name}_TESTS)\n"
     "  foreach(t IN LISTS ${name}_TESTS)\n"
     "    string(MAKE_C_IDENTIFIER \"\${t}\" id)\n"
     "    set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\" ENVIRONMENT_MODIFICATION "
-    "\"${environment}\")\n"
+    "\"${environment}\"${serial})\n"
     "  endforeach()\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
