@@ -23,11 +23,7 @@ from pathlib import Path
 import numpy as np
 
 import metrics
-from peer import HERE, ROOT, serve
-
-CHROMIUM_FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu-sandbox", "--use-gl=angle", "--use-angle=gl-egl",
-                  "--ignore-gpu-blocklist", "--enable-unsafe-swiftshader", "--disable-background-timer-throttling"]
-
+from peer import HERE, ROOT, run_page
 
 def run_ours(args, out_dir):
     """One preview frame; returns its path, the camera (eye, target, fov) and the light (direction, colour)."""
@@ -119,29 +115,6 @@ def glass_marked(src, dst):
     if "KHR_materials_unlit" not in used:
         used.append("KHR_materials_unlit")
     dst.write_text(json.dumps(doc))
-
-
-def run_page(args, page, query, files):
-    """Loads bench/peer/<page>?<query> in headless Chromium; returns the JSON it posts."""
-    server, answer, done = serve(files)
-    url = f"http://127.0.0.1:{server.server_address[1]}/{page}?{query}"
-    profile = tempfile.mkdtemp(prefix="compare-chromium-")
-    cmd = [args.chromium, *CHROMIUM_FLAGS, f"--window-size={args.width},{args.height}", f"--user-data-dir={profile}", url]
-    browser = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        if not done.wait(600):
-            sys.exit(f"compare: {page} gave no answer")
-    finally:
-        browser.terminate()
-        try:
-            browser.wait(10)
-        except subprocess.TimeoutExpired:
-            browser.kill()
-        server.shutdown()
-        shutil.rmtree(profile, ignore_errors=True)
-    if not answer.get("ok"):
-        sys.exit(f"compare: {page} failed: " + answer.get("error", "?"))
-    return answer
 
 
 def shown_backdrop(frame_png):

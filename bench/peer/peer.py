@@ -19,7 +19,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -88,22 +87,20 @@ def hidden_nodes(descriptor):
     return hide
 
 
-def run_three(args, camera, car_dir, gltf, hdr, shot):
-    server, answer, done = serve(car_dir)
-    port = server.server_address[1]
-    eye = f"{-camera[0]},{camera[1]},{camera[2]}"  # the module's X is glTF's -X
-    target = f"{-camera[3]},{camera[4]},{camera[5]}"
-    url = (f"http://127.0.0.1:{port}/three.html?width={args.width}&height={args.height}&frames={args.frames}"
-           f"&gltf=/car/{gltf}&hdr=/car/{hdr}&eye={eye}&target={target}&fov={camera[6]}"
-           f"&hide={','.join(hidden_nodes(car_dir / (Path(gltf).stem + '.json')))}")
+CHROMIUM_FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu-sandbox", "--use-gl=angle", "--use-angle=gl-egl",
+                  "--ignore-gpu-blocklist", "--enable-unsafe-swiftshader", "--disable-background-timer-throttling"]
+
+
+def run_page(args, page, query, files):
+    """Loads bench/peer/<page>?<query> in headless Chromium; returns the JSON it posts."""
+    server, answer, done = serve(files)
+    url = f"http://127.0.0.1:{server.server_address[1]}/{page}?{query}"
     profile = tempfile.mkdtemp(prefix="peer-chromium-")
-    cmd = [args.chromium, "--headless=new", "--no-sandbox", "--disable-gpu-sandbox", "--use-gl=angle", "--use-angle=gl-egl",
-           "--ignore-gpu-blocklist", "--enable-unsafe-swiftshader", "--disable-background-timer-throttling",
-           f"--window-size={args.width},{args.height}", f"--user-data-dir={profile}", url]
+    cmd = [args.chromium, *CHROMIUM_FLAGS, f"--window-size={args.width},{args.height}", f"--user-data-dir={profile}", url]
     browser = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         if not done.wait(600):
-            sys.exit("peer: three.js page gave no answer")
+            sys.exit(f"peer: {page} gave no answer")
     finally:
         browser.terminate()
         try:
@@ -113,7 +110,17 @@ def run_three(args, camera, car_dir, gltf, hdr, shot):
         server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
     if not answer.get("ok"):
-        sys.exit("peer: three.js failed: " + answer.get("error", "?"))
+        sys.exit(f"peer: {page} failed: " + answer.get("error", "?"))
+    return answer
+
+
+def run_three(args, camera, car_dir, gltf, hdr, shot):
+    eye = f"{-camera[0]},{camera[1]},{camera[2]}"  # the module's X is glTF's -X
+    target = f"{-camera[3]},{camera[4]},{camera[5]}"
+    query = (f"width={args.width}&height={args.height}&frames={args.frames}"
+             f"&gltf=/car/{gltf}&hdr=/car/{hdr}&eye={eye}&target={target}&fov={camera[6]}"
+             f"&hide={','.join(hidden_nodes(car_dir / (Path(gltf).stem + '.json')))}")
+    answer = run_page(args, "three.html", query, car_dir)
     png = answer.pop("png", "")
     if png.startswith("data:image/png;base64,"):
         shot.write_bytes(base64.b64decode(png.split(",", 1)[1]))
