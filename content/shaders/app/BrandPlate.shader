@@ -83,18 +83,18 @@ void main() {
     vec3 l = normalize(_WorldSpaceLightPos0.xyz + vec3(0.0, 1e-6, 0.0));
     vec3 v = normalize(_WorldSpaceCameraPos - v_worldPos);
     float diffuse = max(dot(n, l), 0.0);
-    float spec = pow(max(dot(n, normalize(l + v)), 0.0), 48.0);
+    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 48.0);
     vec2 p = vec2((v_uv.x - 0.5) * _Aspect, v_uv.y - 0.5);
     if (_Layer < 0.5) {
         vec2 edge = min(v_uv, 1.0 - v_uv) * vec2(_Aspect, 1.0);
         float rim = face ? fill(min(edge.x, edge.y) - 0.05) : 1.0;
         vec3 albedo = mix(_PlateColor.rgb * (0.9 + 0.2 * v_uv.y), _BorderColor.rgb, rim);
-        vec3 c = albedo * (_LightColor0.rgb * diffuse + _AmbientColor.rgb) + _LightColor0.rgb * spec * mix(0.15, 0.6, rim);
+        vec3 c = albedo * (_LightColor0.rgb * diffuse + _AmbientColor.rgb) + _LightColor0.rgb * specular * mix(0.15, 0.6, rim);
         fragColor = vec4(c, 1.0);
     } else {
         float mark = face ? fill(emblem(p)) : 0.0;
         if (mark < 0.01) discard;
-        vec3 c = _MarkColor.rgb * (_LightColor0.rgb * diffuse + _AmbientColor.rgb + 0.35) + _LightColor0.rgb * spec * 0.4;
+        vec3 c = _MarkColor.rgb * (_LightColor0.rgb * diffuse + _AmbientColor.rgb + 0.35) + _LightColor0.rgb * specular * 0.4;
         fragColor = vec4(c, mark);
     }
 }
